@@ -1,0 +1,47 @@
+#include "BenchReport.H"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace benchreport {
+
+static std::map<std::string, double> g_times;
+
+namespace {
+class RecordingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.iterations > 0)
+        g_times[r.benchmark_name()] = r.GetAdjustedRealTime() *
+            (r.time_unit == benchmark::kNanosecond ? 1.0 :
+             r.time_unit == benchmark::kMicrosecond ? 1e3 :
+             r.time_unit == benchmark::kMillisecond ? 1e6 : 1e9);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+}  // namespace
+
+void run_and_report(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+}
+
+double ns(const std::string& name) {
+  auto it = g_times.find(name);
+  return it == g_times.end() ? 0.0 : it->second;
+}
+
+void goal(const std::string& name, double ratio, double goal,
+          const std::string& detail) {
+  printf("%s: ratio %.3f (goal %.2f)\n", name.c_str(), ratio, goal);
+  if (!detail.empty()) printf("  %s\n", detail.c_str());
+  fflush(stdout);
+}
+
+}  // namespace benchreport
