@@ -1,0 +1,218 @@
+#include "ExportWindow.H"
+
+#include "Dialogs.H"
+
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Native_File_Chooser.H>
+#include <FL/Fl_Preferences.H>
+#include <FL/Fl_Round_Button.H>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+// The rows of every directory; LIKE "%" leaves out only a NULL dir.
+static const char all_dirs_sql[] =
+    "SELECT dir, file, catrate, caption FROM captions "
+    "WHERE dir LIKE ? ORDER BY dir, file";
+// The rows of the current root: the same exact comparison the caption
+// lookup makes, so letter case, "%" and "_" all count as they stand.
+static const char cur_dir_sql[] =
+    "SELECT dir, file, catrate, caption FROM captions "
+    "WHERE dir = ? ORDER BY dir, file";
+
+static const char* const key_alldirs = "exp/alldirs";
+static const char* const key_stampdir = "exp/stampdir";
+static const char* const key_catrate = "exp/lookcatrate";
+
+namespace {
+
+// The open export file. The first failed write stops all further output and
+// keeps its errno, so the export can say why it stopped.
+struct ExportFile {
+  FILE* f;
+  int err;  // 0 while every write succeeded
+
+  void put(const char* s, size_t n) {
+    if (err == 0 && n > 0 && fwrite(s, 1, n, f) != n) err = errno ? errno : EIO;
+  }
+  void put(char c) {
+    if (err == 0 && fputc(c, f) == EOF) err = errno ? errno : EIO;
+  }
+};
+
+// One column of the current row as a text and its length; NULL gives "".
+struct Column {
+  const char* text;
+  size_t len;
+};
+
+Column column(sqlite3_stmt* st, int i) {
+  const char* t = (const char*)sqlite3_column_text(st, i);
+  if (!t) return Column{"", 0};
+  return Column{t, (size_t)sqlite3_column_bytes(st, i)};
+}
+
+}  // namespace
+
+ExportWindow::ExportWindow(const char* label, Fl_Preferences* p, sqlite3* d,
+                           const char* dir)
+  : Fl_Double_Window(250, 160, label) {
+  prefs = p;
+  db = d;
+  dir_text = dir;
+  error_text[0] = 0;
+  begin();
+  cur_radio = new Fl_Round_Button(5, 5, 240, 25, "Export from current directory");
+  cur_radio->type(FL_RADIO_BUTTON);
+  all_radio = new Fl_Round_Button(5, 30, 240, 25, "Export all captions in database");
+  all_radio->type(FL_RADIO_BUTTON);
+  headers_check = new Fl_Check_Button(5, 60, 240, 25, "Write directory headers");
+  catrate_check = new Fl_Check_Button(5, 90, 240, 25, "Include category/rating");
+  export_btn = new Fl_Button(10, 130, 75, 25, "Export @->");
+  export_btn->callback(cb_export, this);
+  cancel_btn = new Fl_Button(155, 130, 75, 25, "Cancel");
+  cancel_btn->callback(cb_cancel, this);
+  // The close box and Escape run the window's callback: both act as Cancel.
+  callback(cb_cancel, this);
+  end();
+  load_prefs();
+  set_modal();
+  show();
+}
+
+ExportWindow::~ExportWindow() {
+}
+
+void ExportWindow::cb_export(Fl_Widget*, void* v) {
+  ((ExportWindow*)v)->do_export();
+}
+
+void ExportWindow::cb_cancel(Fl_Widget*, void* v) {
+  ((ExportWindow*)v)->hide();
+}
+
+void ExportWindow::load_prefs() {
+  // Only presence counts: a key holding 0 still turns its option on.
+  if (prefs->entryExists(key_alldirs))
+    all_radio->value(1);
+  else
+    cur_radio->value(1);
+  if (prefs->entryExists(key_stampdir)) headers_check->value(1);
+  if (prefs->entryExists(key_catrate)) catrate_check->value(1);
+}
+
+// Stored in memory only: the file is written when the main window's store is
+// destroyed at quit.
+static void store_option(Fl_Preferences* prefs, const char* key, int on) {
+  if (on)
+    prefs->set(key, 1);
+  else
+    prefs->deleteEntry(key);
+}
+
+void ExportWindow::save_prefs() {
+  store_option(prefs, key_alldirs, all_radio->value());
+  store_option(prefs, key_stampdir, headers_check->value());
+  store_option(prefs, key_catrate, catrate_check->value());
+}
+
+void ExportWindow::do_export() {
+  char path[PATH_MAX];
+  int r = Dialogs::choose(Fl_Native_File_Chooser::BROWSE_SAVE_FILE,
+                          "Export caption file", nullptr, path, sizeof(path));
+  if (r != 0) {
+    // Cancelled or failed: nothing exported, nothing stored, nothing shown.
+    hide();
+    return;
+  }
+  int rc = export_to(path);
+  hide();
+  save_prefs();
+  if (rc == 0)
+    Dialogs::message("Export might have succeeded.");
+  else
+    Dialogs::message("%s", error_text);
+}
+
+int ExportWindow::export_to(const char* path) {
+  error_text[0] = 0;
+  const bool all = all_radio->value() != 0;
+  const bool headers = headers_check->value() != 0;
+  const bool with_catrate = catrate_check->value() != 0;
+  // The directory of the row written last. A std::string, so the header
+  // comparison sees the whole text however long it is.
+  std::string last_dir;
+
+  ExportFile out = {fopen(path, "a"), 0};
+  if (!out.f) {
+    snprintf(error_text, sizeof(error_text),
+             "Export failed: cannot open %.900s (%s).", path, strerror(errno));
+    return OPEN_FAILED;
+  }
+
+  sqlite3_stmt* st = nullptr;
+  int rc;
+  if (all) {
+    rc = sqlite3_prepare(db, all_dirs_sql, sizeof(all_dirs_sql) - 1, &st, nullptr);
+    if (rc == SQLITE_OK) sqlite3_bind_text(st, 1, "%", 1, SQLITE_STATIC);
+  } else {
+    rc = sqlite3_prepare(db, cur_dir_sql, sizeof(cur_dir_sql) - 1, &st, nullptr);
+    if (rc == SQLITE_OK)
+      sqlite3_bind_text(st, 1, dir_text, (int)strlen(dir_text), SQLITE_TRANSIENT);
+  }
+  if (rc != SQLITE_OK) {
+    snprintf(error_text, sizeof(error_text),
+             "Export failed: database error (%s).", sqlite3_errmsg(db));
+    fclose(out.f);
+    return rc;
+  }
+
+  // Each row is written as soon as it is stepped; nothing is collected.
+  while (out.err == 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    Column dir = column(st, 0), file = column(st, 1);
+    Column catrate = column(st, 2), caption = column(st, 3);
+    if (headers) {
+      if (last_dir.size() != dir.len || memcmp(last_dir.data(), dir.text, dir.len) != 0) {
+        if (!last_dir.empty()) out.put('\n');
+        out.put(dir.text, dir.len);
+        out.put(":\n", 2);
+      }
+    } else if (all) {
+      out.put(dir.text, dir.len);
+    }
+    last_dir.assign(dir.text, dir.len);
+    out.put(file.text, file.len);
+    if (with_catrate) {
+      out.put(' ');
+      out.put(catrate.text, catrate.len);
+    }
+    out.put(' ');
+    out.put(caption.text, caption.len);
+    out.put('\n');
+  }
+
+  if (out.err == 0 && rc != SQLITE_DONE) {
+    // The statement's own error text is only in place after the finalize.
+    sqlite3_finalize(st);
+    snprintf(error_text, sizeof(error_text),
+             "Export failed: database error (%s).\n"
+             "The lines written before it stay in the file.", sqlite3_errmsg(db));
+    fclose(out.f);
+    return rc;
+  }
+  sqlite3_finalize(st);
+  // A full disk usually shows only when the buffered lines reach it.
+  if (fclose(out.f) != 0 && out.err == 0) out.err = errno ? errno : EIO;
+  if (out.err != 0) {
+    snprintf(error_text, sizeof(error_text),
+             "Export failed: cannot write %.900s (%s).", path, strerror(out.err));
+    return WRITE_FAILED;
+  }
+  return 0;
+}

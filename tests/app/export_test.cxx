@@ -1,0 +1,304 @@
+// Caption export: the file the export writes, its failures, and the
+// "Export captions" dialog driven in-process under the virtual display.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Native_File_Chooser.H>
+#include <FL/Fl_Preferences.H>
+#include <FL/Fl_Round_Button.H>
+#include <FL/Enumerations.H>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Dialogs.H"
+#include "ExportWindow.H"
+#include "TestSupport.H"
+
+using namespace testsupport;
+
+namespace {
+
+// One caption row; a null pointer stores SQL NULL.
+struct Row {
+  const char* dir;
+  const char* file;
+  const char* caption;
+  const char* catrate;
+};
+
+// A caption database file made for one test, with the table the program
+// creates (or none).
+class CaptionDb {
+ public:
+  explicit CaptionDb(const std::string& path, bool with_table = true) {
+    sqlite3_open(path.c_str(), &db_);
+    if (with_table)
+      exec("CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file))");
+  }
+  ~CaptionDb() { sqlite3_close(db_); }
+  CaptionDb(const CaptionDb&) = delete;
+  CaptionDb& operator=(const CaptionDb&) = delete;
+
+  sqlite3* get() const { return db_; }
+
+  void exec(const std::string& sql) {
+    char* err = nullptr;
+    ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << err;
+  }
+
+  void add(const std::vector<Row>& rows) {
+    exec("BEGIN");
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db_, "INSERT INTO captions (dir, file, caption, catrate) "
+                                 "VALUES (?, ?, ?, ?)", -1, &st, nullptr), SQLITE_OK);
+    for (const Row& r : rows) {
+      const char* v[4] = {r.dir, r.file, r.caption, r.catrate};
+      for (int i = 0; i < 4; ++i) {
+        if (v[i])
+          sqlite3_bind_text(st, i + 1, v[i], -1, SQLITE_TRANSIENT);
+        else
+          sqlite3_bind_null(st, i + 1);
+      }
+      EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    exec("COMMIT");
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+struct Options {
+  bool all;
+  bool headers;
+  bool catrate;
+};
+
+std::string describe(const Options& o) {
+  return std::string(o.all ? "all" : "current") + (o.headers ? ", headers" : "") +
+         (o.catrate ? ", category/rating" : "");
+}
+
+void set_options(ExportWindow& w, const Options& o) {
+  w.all_radio->value(o.all);
+  w.cur_radio->value(!o.all);
+  w.headers_check->value(o.headers);
+  w.catrate_check->value(o.catrate);
+}
+
+class ExportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(have_display()) << "the dialog needs the X display the test command starts";
+  }
+  void TearDown() override {
+    Dialogs::message_hook = nullptr;
+    Dialogs::chooser_hook = nullptr;
+  }
+
+  // Runs export_to() through a fresh dialog with the given options and root
+  // text; returns its result and keeps its error text.
+  int run(const Options& o, const char* root, const std::string& path) {
+    ExportWindow w("Export captions", &prefs, captions.get(), root);
+    set_options(w, o);
+    int rc = w.export_to(path.c_str());
+    error = w.error_text;
+    w.hide();
+    return rc;
+  }
+  std::string run(const Options& o, const char* root) {
+    EXPECT_EQ(run(o, root, out), 0) << error;
+    return read_file(out);
+  }
+
+  TempTree tree;
+  CaptionDb captions{tree.path("captions.db")};
+  Fl_Preferences prefs{Fl_Preferences::USER, "qorvalex", "picscr"};
+  std::string out = tree.path("export.txt");
+  std::string error;
+};
+
+// Inserted out of order: the export must sort. "/Photos" < "/other" <
+// "/photos" and "/A.jpg" < "/a.jpg" in byte order.
+const std::vector<Row> sample_rows = {
+    {"/photos", "/b.jpg", "Beach day", "3"},
+    {"/other", "/c.jpg", "", "2"},
+    {"/photos", "/a.jpg", "apple", ""},
+    {"/Photos", "/x.jpg", "X ray", "1"},
+    {"/photos", "/A.jpg", "Alps", "5"},
+};
+
+TEST_F(ExportTest, WritesEachShapeByteForByte) {
+  captions.add(sample_rows);
+  const struct {
+    Options options;
+    const char* expected;
+  } cases[] = {
+      {{false, false, false}, "/A.jpg Alps\n/a.jpg apple\n/b.jpg Beach day\n"},
+      {{false, false, true}, "/A.jpg 5 Alps\n/a.jpg  apple\n/b.jpg 3 Beach day\n"},
+      {{false, true, false}, "/photos:\n/A.jpg Alps\n/a.jpg apple\n/b.jpg Beach day\n"},
+      {{false, true, true}, "/photos:\n/A.jpg 5 Alps\n/a.jpg  apple\n/b.jpg 3 Beach day\n"},
+      {{true, false, false},
+       "/Photos/x.jpg X ray\n/other/c.jpg \n/photos/A.jpg Alps\n/photos/a.jpg apple\n"
+       "/photos/b.jpg Beach day\n"},
+      {{true, false, true},
+       "/Photos/x.jpg 1 X ray\n/other/c.jpg 2 \n/photos/A.jpg 5 Alps\n/photos/a.jpg  apple\n"
+       "/photos/b.jpg 3 Beach day\n"},
+      {{true, true, false},
+       "/Photos:\n/x.jpg X ray\n\n/other:\n/c.jpg \n\n/photos:\n/A.jpg Alps\n/a.jpg apple\n"
+       "/b.jpg Beach day\n"},
+      {{true, true, true},
+       "/Photos:\n/x.jpg 1 X ray\n\n/other:\n/c.jpg 2 \n\n/photos:\n/A.jpg 5 Alps\n"
+       "/a.jpg  apple\n/b.jpg 3 Beach day\n"},
+  };
+  for (const auto& c : cases) {
+    remove(out.c_str());
+    EXPECT_EQ(run(c.options, "/photos"), c.expected) << describe(c.options);
+  }
+}
+
+TEST_F(ExportTest, AppendsAfterExistingBytesWithoutEmptyLineBeforeFirstHeader) {
+  captions.add({{"C:/Photos", "/a.jpg", "A", "1"}, {"D:/more", "/b.jpg", "B", "2"}});
+  write_file(out, "kept line\nno newline at end");
+  EXPECT_EQ(run({true, true, false}, "C:/Photos"),
+            "kept line\nno newline at endC:/Photos:\n/a.jpg A\n\nD:/more:\n/b.jpg B\n");
+  // A second export into the same file starts its headers afresh too.
+  const std::string once = "C:/Photos:\n/a.jpg A\n\nD:/more:\n/b.jpg B\n";
+  write_file(out, "");
+  run({true, true, false}, "");
+  EXPECT_EQ(run({true, true, false}, ""), once + once);
+}
+
+TEST_F(ExportTest, NoSelectedRowAppendsNothing) {
+  captions.add({{"/photos", "/a.jpg", "A", "1"}});
+  for (const Options& o : {Options{false, false, false}, Options{false, true, true}}) {
+    remove(out.c_str());
+    EXPECT_EQ(run(o, "/elsewhere"), "") << describe(o);
+    EXPECT_TRUE(file_exists(out)) << "a missing file is created";
+    write_file(out, "old\n");
+    EXPECT_EQ(run(o, "/elsewhere"), "old\n") << describe(o);
+  }
+}
+
+TEST_F(ExportTest, CurrentDirectorySelectsOnlyRowsOfExactlyTheRootText) {
+  captions.add({
+      {"C:/50%_off", "/exact.jpg", "exact", ""},
+      {"C:/50xxoff", "/like.jpg", "would match LIKE", ""},
+      {"c:/50%_OFF", "/case.jpg", "other case", ""},
+      {"C:/50%_off/", "/slash.jpg", "trailing slash", ""},
+      {"C:/50%_of", "/short.jpg", "prefix", ""},
+  });
+  const struct {
+    const char* root;
+    const char* expected;
+  } cases[] = {
+      {"C:/50%_off", "/exact.jpg exact\n"},
+      {"C:/50xxoff", "/like.jpg would match LIKE\n"},
+      {"c:/50%_OFF", "/case.jpg other case\n"},
+      {"C:/50%", ""},
+      {"%", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    remove(out.c_str());
+    EXPECT_EQ(run({false, false, false}, c.root), c.expected) << "root \"" << c.root << "\"";
+  }
+}
+
+TEST_F(ExportTest, NullColumnsAreEmptyTextsAndNullDirectoryIsNeverExported) {
+  captions.add({
+      {"/r", nullptr, nullptr, nullptr},
+      {"/r", "/b.jpg", nullptr, "4"},
+      {nullptr, "/lost.jpg", "no directory", "9"},
+  });
+  EXPECT_EQ(run({false, false, true}, "/r"), "  \n/b.jpg 4 \n");
+  remove(out.c_str());
+  EXPECT_EQ(run({true, true, true}, "/r"), "/r:\n  \n/b.jpg 4 \n");
+  remove(out.c_str());
+  EXPECT_EQ(run({true, false, false}, "/r"), "/r \n/r/b.jpg \n");
+}
+
+TEST_F(ExportTest, HeaderComparisonSeesTheWholeLongDirectory) {
+  // Two 300-character directories that differ only after character 255.
+  std::string base(290, 'd');
+  std::string one = "/" + base + "/one", two = "/" + base + "/two";
+  captions.add({{one.c_str(), "/a.jpg", "A", ""}, {two.c_str(), "/b.jpg", "B", ""},
+                {two.c_str(), "/c.jpg", "C", ""}});
+  EXPECT_EQ(run({true, true, false}, ""), one + ":\n/a.jpg A\n\n" + two + ":\n/b.jpg B\n/c.jpg C\n");
+  remove(out.c_str());
+  EXPECT_EQ(run({true, false, false}, ""), one + "/a.jpg A\n" + two + "/b.jpg B\n" + two + "/c.jpg C\n");
+  remove(out.c_str());
+  EXPECT_EQ(run({false, true, false}, two.c_str()), two + ":\n/b.jpg B\n/c.jpg C\n");
+}
+
+TEST_F(ExportTest, FileThatCannotBeOpenedIsReportedWithTheSystemReason) {
+  captions.add(sample_rows);
+  EXPECT_EQ(run({true, false, false}, "/photos", tree.path("missing/dir/export.txt")),
+            ExportWindow::OPEN_FAILED);
+  EXPECT_NE(error.find("missing/dir/export.txt"), std::string::npos) << error;
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+TEST_F(ExportTest, DatabaseWithoutTheTableIsReportedAndLeavesTheFileUnchanged) {
+  CaptionDb empty(tree.path("empty.db"), false);
+  for (bool all : {false, true}) {
+    write_file(out, "before\n");
+    ExportWindow w("Export captions", &prefs, empty.get(), "/photos");
+    set_options(w, {all, true, true});
+    EXPECT_EQ(w.export_to(out.c_str()), SQLITE_ERROR);
+    EXPECT_NE(std::string(w.error_text).find("no such table: captions"), std::string::npos)
+        << w.error_text;
+    EXPECT_EQ(read_file(out), "before\n");
+  }
+}
+
+TEST_F(ExportTest, FullDiskIsReported) {
+  // A few rows fail only when the buffered stream is closed, many already
+  // while the rows are written.
+  for (int rows : {1, 5000}) {
+    CaptionDb many(tree.path("many" + std::to_string(rows) + ".db"));
+    std::vector<std::string> files;
+    for (int i = 0; i < rows; ++i) files.push_back("/img" + std::to_string(i) + ".jpg");
+    std::vector<Row> list;
+    for (const std::string& f : files) list.push_back({"/photos", f.c_str(), "a caption", "3"});
+    many.add(list);
+    ExportWindow w("Export captions", &prefs, many.get(), "/photos");
+    set_options(w, {true, true, true});
+    EXPECT_EQ(w.export_to("/dev/full"), ExportWindow::WRITE_FAILED) << rows << " rows";
+    EXPECT_NE(std::string(w.error_text).find("No space left on device"), std::string::npos)
+        << w.error_text;
+  }
+}
+
+TEST_F(ExportTest, FailingStepIsReportedAndKeepsTheLinesWrittenBeforeIt) {
+  // A view whose third row raises an error when its caption is read; the
+  // index makes the rows come one by one in order rather than sorted first.
+  CaptionDb bad(tree.path("bad.db"), false);
+  bad.exec("CREATE TABLE t (dir, file, caption, catrate, fail)");
+  bad.exec("CREATE INDEX t_order ON t (dir, file)");
+  bad.exec("CREATE VIEW captions AS SELECT dir, file, catrate, "
+           "CASE WHEN fail THEN abs(-9223372036854775808) ELSE caption END AS caption FROM t");
+  bad.exec("INSERT INTO t VALUES ('/p', '/1.jpg', 'one', '', 0), ('/p', '/2.jpg', 'two', '', 0),"
+           " ('/p', '/3.jpg', 'three', '', 1), ('/p', '/4.jpg', 'four', '', 0)");
+  for (bool all : {false, true}) {
+    remove(out.c_str());
+    ExportWindow w("Export captions", &prefs, bad.get(), "/p");
+    set_options(w, {all, false, false});
+    int rc = w.export_to(out.c_str());
+    EXPECT_NE(rc, 0);
+    EXPECT_GT(rc, 0) << "the database's own result code";
+    EXPECT_NE(std::string(w.error_text).find("integer overflow"), std::string::npos)
+        << w.error_text;
+    EXPECT_EQ(read_file(out), all ? "/p/1.jpg one\n/p/2.jpg two\n" : "/1.jpg one\n/2.jpg two\n");
+  }
+}
+
+}  // namespace
