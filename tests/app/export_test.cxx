@@ -301,4 +301,185 @@ TEST_F(ExportTest, FailingStepIsReportedAndKeepsTheLinesWrittenBeforeIt) {
   }
 }
 
+// ---- the dialog ------------------------------------------------------------
+
+// A left click on a widget of the dialog, through the toolkit's dispatch.
+void click(Fl_Window& w, Fl_Widget* widget) {
+  Fl::e_x = widget->x() + widget->w() / 2;
+  Fl::e_y = widget->y() + widget->h() / 2;
+  Fl::e_x_root = w.x() + Fl::e_x;
+  Fl::e_y_root = w.y() + Fl::e_y;
+  Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+  Fl::e_state = FL_BUTTON1;
+  Fl::handle(FL_PUSH, &w);
+  Fl::e_state = 0;
+  Fl::handle(FL_RELEASE, &w);
+}
+
+void press_escape(Fl_Window& w) {
+  Fl::e_keysym = FL_Escape;
+  Fl::e_state = 0;
+  Fl::e_text = (char*)"\033";
+  Fl::e_length = 1;
+  Fl::handle(FL_KEYBOARD, &w);
+}
+
+struct Shown {
+  int cur, all, headers, catrate;
+  bool operator==(const Shown& o) const {
+    return cur == o.cur && all == o.all && headers == o.headers && catrate == o.catrate;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const Shown& s) {
+  return os << "{cur " << s.cur << ", all " << s.all << ", headers " << s.headers
+            << ", catrate " << s.catrate << "}";
+}
+
+Shown shown_options(const ExportWindow& w) {
+  return {w.cur_radio->value(), w.all_radio->value(), w.headers_check->value(),
+          w.catrate_check->value()};
+}
+
+class ExportDialogTest : public ExportTest {
+ protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    captions.add(sample_rows);
+    Dialogs::message_hook = [this](const char* text) { messages.push_back(text); };
+    Dialogs::chooser_hook = [this](int type, const char* title, const char*,
+                                   std::string& chosen) {
+      chooser_type = type;
+      chooser_title = title ? title : "";
+      chosen = chosen_path;
+      return chooser_answer;
+    };
+  }
+
+  // Which of the three keys the store holds.
+  std::string stored() {
+    std::string s;
+    for (const char* key : {"exp/alldirs", "exp/stampdir", "exp/lookcatrate"})
+      if (prefs.entryExists(key)) s += std::string(s.empty() ? "" : " ") + key;
+    return s;
+  }
+
+  std::vector<std::string> messages;
+  int chooser_type = -1;
+  std::string chooser_title;
+  std::string chosen_path = out;
+  int chooser_answer = 0;
+};
+
+TEST_F(ExportDialogTest, OptionsAreLoadedByThePresenceOfTheirKeys) {
+  const struct {
+    std::vector<const char*> keys;  // each set to the integer 0
+    Shown expected;
+  } cases[] = {
+      {{}, {1, 0, 0, 0}},
+      {{"exp/alldirs"}, {0, 1, 0, 0}},
+      {{"exp/stampdir", "exp/lookcatrate"}, {1, 0, 1, 1}},
+      {{"exp/alldirs", "exp/stampdir", "exp/lookcatrate"}, {0, 1, 1, 1}},
+      {{"lookcatrate", "alldirs"}, {1, 0, 0, 0}},  // not the export's keys
+  };
+  for (const auto& c : cases) {
+    prefs.deleteAllEntries();
+    std::string names;
+    for (const char* key : c.keys) {
+      prefs.set(key, 0);
+      names += std::string(key) + " ";
+    }
+    ExportWindow w("Export captions", &prefs, captions.get(), "/photos");
+    EXPECT_TRUE(w.shown());
+    EXPECT_EQ(shown_options(w), c.expected) << "keys: " << names;
+  }
+}
+
+TEST_F(ExportDialogTest, ExportStoresTheOptionsInMemoryAndSaysItMightHaveSucceeded) {
+  prefs.set("exp/alldirs", 1);
+  {
+    ExportWindow w("Export captions", &prefs, captions.get(), "/photos");
+    EXPECT_EQ(w.w(), 250);
+    EXPECT_EQ(w.h(), 160);
+    click(w, w.cur_radio);
+    click(w, w.headers_check);
+    EXPECT_EQ(shown_options(w), (Shown{1, 0, 1, 0}));
+    EXPECT_EQ(stored(), "exp/alldirs") << "nothing is stored before the export";
+    click(w, w.export_btn);
+    EXPECT_FALSE(w.shown());
+  }
+  EXPECT_EQ(chooser_type, Fl_Native_File_Chooser::BROWSE_SAVE_FILE);
+  EXPECT_EQ(chooser_title, "Export caption file");
+  EXPECT_EQ(read_file(out), "/photos:\n/A.jpg Alps\n/a.jpg apple\n/b.jpg Beach day\n");
+  EXPECT_EQ(messages, std::vector<std::string>{"Export might have succeeded."});
+  EXPECT_EQ(stored(), "exp/stampdir");
+  int v = 0;
+  prefs.get("exp/stampdir", v, 0);
+  EXPECT_EQ(v, 1);
+  EXPECT_FALSE(file_exists(prefs_file())) << "the store is written only at quit";
+
+  // The next dialog of the same run shows what was stored.
+  ExportWindow again("Export captions", &prefs, captions.get(), "/photos");
+  EXPECT_EQ(shown_options(again), (Shown{1, 0, 1, 0}));
+}
+
+TEST_F(ExportDialogTest, FailedExportIsReportedWithItsReasonAndStillStoresTheOptions) {
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {tree.path("no/such/folder/export.txt"), "No such file or directory"},
+      {"/dev/full", "No space left on device"},
+  };
+  for (const auto& c : cases) {
+    prefs.deleteAllEntries();
+    messages.clear();
+    chosen_path = c.path;
+    ExportWindow w("Export captions", &prefs, captions.get(), "/photos");
+    click(w, w.catrate_check);
+    click(w, w.export_btn);
+    EXPECT_FALSE(w.shown());
+    ASSERT_EQ(messages.size(), 1u) << c.path;
+    EXPECT_NE(messages[0], "Export might have succeeded.");
+    EXPECT_NE(messages[0].find("Export failed"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(c.reason), std::string::npos) << messages[0];
+    EXPECT_EQ(stored(), "exp/lookcatrate") << c.path;
+  }
+}
+
+TEST_F(ExportDialogTest, LeavingWithoutAChosenFileStoresNothing) {
+  const struct {
+    const char* way;
+    int chooser_answer;
+    std::function<void(ExportWindow&)> leave;
+  } cases[] = {
+      {"Cancel", 0, [](ExportWindow& w) { click(w, w.cancel_btn); }},
+      {"close box", 0, [](ExportWindow& w) { Fl::handle(FL_CLOSE, &w); }},
+      {"Escape", 0, [](ExportWindow& w) { press_escape(w); }},
+      {"chooser cancelled", 1, [](ExportWindow& w) { click(w, w.export_btn); }},
+      {"chooser failed", -1, [](ExportWindow& w) { click(w, w.export_btn); }},
+  };
+  for (const auto& c : cases) {
+    prefs.deleteAllEntries();
+    prefs.set("exp/stampdir", 1);
+    chooser_answer = c.chooser_answer;
+    chooser_type = -1;
+    {
+      ExportWindow w("Export captions", &prefs, captions.get(), "/photos");
+      click(w, w.all_radio);
+      click(w, w.headers_check);
+      click(w, w.catrate_check);
+      EXPECT_EQ(shown_options(w), (Shown{0, 1, 0, 1})) << c.way;
+      c.leave(w);
+      EXPECT_FALSE(w.shown()) << c.way;
+    }
+    EXPECT_EQ(chooser_type != -1, c.chooser_answer != 0) << c.way;
+    EXPECT_TRUE(messages.empty()) << c.way;
+    EXPECT_FALSE(file_exists(out)) << c.way;
+    EXPECT_EQ(stored(), "exp/stampdir") << c.way;
+    ExportWindow next("Export captions", &prefs, captions.get(), "/photos");
+    EXPECT_EQ(shown_options(next), (Shown{1, 0, 1, 0})) << c.way;
+  }
+}
+
 }  // namespace
