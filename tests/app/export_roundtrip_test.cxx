@@ -1,0 +1,109 @@
+// An export of the current directory without headers, made through the menu
+// and the dialog of the real main window, read back as the text caption file.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Preferences.H>
+#include <FL/Fl_Round_Button.H>
+
+#include <string>
+#include <vector>
+
+#include "AppFixture.H"
+#include "ExportWindow.H"
+
+using namespace appfixture;
+
+namespace {
+
+// Waits for the export dialog that the menu opens, sets its options and
+// presses "Export @->", as a user would.
+struct DialogDriver {
+  bool catrate = false;
+  bool pressed = false;
+  std::string root_seen;
+  int tries = 0;
+};
+
+void drive_dialog(void* v) {
+  DialogDriver* d = (DialogDriver*)v;
+  ExportWindow* w = dynamic_cast<ExportWindow*>(Fl::modal());
+  if (!w) w = dynamic_cast<ExportWindow*>(Fl::first_window());
+  if (!w) {
+    // Never leave the menu's wait loop running when no dialog came up.
+    if (++d->tries < 100) Fl::repeat_timeout(0.05, drive_dialog, v);
+    return;
+  }
+  d->root_seen = w->dir_text;
+  click(w, w->cur_radio->x() + 5, w->cur_radio->y() + 12);
+  if (w->headers_check->value()) click(w, w->headers_check->x() + 5, w->headers_check->y() + 12);
+  if (w->catrate_check->value() != d->catrate)
+    click(w, w->catrate_check->x() + 5, w->catrate_check->y() + 12);
+  d->pressed = true;
+  click(w, w->export_btn->x() + 30, w->export_btn->y() + 12);
+}
+
+struct Caption {
+  const char* file;
+  const char* caption;
+  const char* catrate;
+};
+
+const std::vector<Caption> captions = {
+    {"/a.jpg", "Sunset over the bay", "5"},
+    {"/b.JPG", "", "3"},
+    {"/sub/c.jpg", "two  spaces,  kept", ""},
+};
+
+class ExportRoundTripTest : public AppTest {};
+
+TEST_F(ExportRoundTripTest, CurrentDirectoryExportReadsBackAsTheTextCaptionFile) {
+  pics.file("a.jpg");
+  pics.file("b.JPG");
+  pics.file("sub/c.jpg");
+  pics.file("z.jpg");  // has no caption anywhere
+  ASSERT_NE(open(), nullptr);
+  const std::string root = win->root_in->value();
+
+  for (bool catrate : {false, true}) {
+    SCOPED_TRACE(catrate ? "with category/rating" : "without category/rating");
+    exec_sql("DELETE FROM captions");
+    for (const Caption& c : captions)
+      exec_sql("INSERT INTO captions VALUES ('" + root + "', '" + c.file + "', '" + c.caption +
+               "', '" + c.catrate + "')");
+    exec_sql("INSERT INTO captions VALUES ('/elsewhere', '/other.jpg', 'not here', '1')");
+
+    const std::string file = pics.path(catrate ? "with-catrate.txt" : "without-catrate.txt");
+    chooser_answers = {file};
+    messages.clear();
+    DialogDriver driver;
+    driver.catrate = catrate;
+    Fl::add_timeout(0.05, drive_dialog, &driver);
+    send_shortcut(win.get(), FL_CTRL + 'e');
+    Fl::remove_timeout(drive_dialog, &driver);
+    ASSERT_TRUE(driver.pressed) << "the export dialog did not come up";
+    EXPECT_EQ(driver.root_seen, root);
+    EXPECT_EQ(messages, std::vector<std::string>{"Export might have succeeded."});
+
+    // Only the file can answer now.
+    exec_sql("DELETE FROM captions");
+    win->prefs->set("captfile_r", file.c_str());
+    if (catrate)
+      win->prefs->set("lookcatrate", 1);
+    else
+      win->prefs->deleteEntry("lookcatrate");
+    win->read_prefs();
+    ASSERT_TRUE(highlight("/z.jpg"));
+    EXPECT_STREQ(win->caption_in->value(), "");
+    for (const Caption& c : captions) {
+      ASSERT_TRUE(highlight(c.file)) << c.file;
+      EXPECT_STREQ(win->caption_in->value(), c.caption) << c.file;
+      EXPECT_STREQ(win->catrate_in->value(), catrate ? c.catrate : "") << c.file;
+    }
+  }
+}
+
+}  // namespace
