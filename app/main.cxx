@@ -1,11 +1,15 @@
-// Picscriber: entry point. The main window arrives with the application
-// library; until then the program opens its empty main window.
+// Picscriber: write captions for photographs and video clips.
 #include <FL/Fl.H>
-#include <FL/Fl_Double_Window.H>
+
+#include "nWindow.H"
 
 int main(int argc, char** argv) {
-  Fl_Double_Window win(600, 405, "Picscriber");
-  win.end();
-  win.show(argc, argv);
-  return Fl::run();
+  int result;
+  {
+    // The constructor shows the window and may already ask for a root
+    // directory and show the first picture.
+    nWindow win(600, 405, "Picscriber", argc, argv);
+    result = Fl::run();
+  }
+  return result;
 }

@@ -1,0 +1,146 @@
+// The caption database: one SQLite file "picscr.db" in the preferences
+// store's user-data folder with the table captions (dir, file, caption,
+// catrate). Every operation prepares its own statement, binds, steps and
+// finalizes it before returning, on every path.
+#include "nWindow.H"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Preferences.H>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "Dialogs.H"
+#include "Flu_Tree_Browser.H"
+
+namespace {
+
+// Statement texts are passed with their exact byte lengths.
+const char probe_sql[] = "SELECT dir, file, caption, catrate FROM captions";
+// The uniqueness stands on the pair, so that one relative path under two
+// roots keeps two captions.
+const char create_sql[] =
+    "CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file))";
+const char lookup_sql[] =
+    "SELECT caption, catrate FROM captions WHERE dir = ? AND file = ?";
+const char write_sql[] =
+    "INSERT OR REPLACE INTO captions (dir,file,caption,catrate) VALUES (?,?,?,?)";
+
+static_assert(sizeof(probe_sql) - 1 == 48, "probe statement length");
+static_assert(sizeof(create_sql) - 1 == 71, "create statement length");
+static_assert(sizeof(lookup_sql) - 1 == 64, "lookup statement length");
+static_assert(sizeof(write_sql) - 1 == 75, "write statement length");
+
+const char db_name[] = "picscr.db";
+
+int prepare(sqlite3* db, const char* sql, int len, sqlite3_stmt** stmt) {
+  *stmt = 0;
+  if (!db) return SQLITE_MISUSE;  // the database could not be opened at all
+  return sqlite3_prepare_v2(db, sql, len, stmt, 0);
+}
+
+void bind_input(sqlite3_stmt* stmt, int n, Fl_Input* in) {
+  sqlite3_bind_text(stmt, n, in->value(), in->size(), SQLITE_TRANSIENT);
+}
+
+const char* error_text(sqlite3* db, int rc) {
+  return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+}  // namespace
+
+void nWindow::open_database() {
+  char path[path_size];
+  prefs->getUserdataPath(path, sizeof(path));
+  size_t len = strlen(path);
+  if (len + sizeof(db_name) > sizeof(path)) return;  // db stays closed
+  memcpy(path + len, db_name, sizeof(db_name));
+  sqlite3_open(path, &db);
+
+  sqlite3_stmt* stmt;
+  int rc = prepare(db, probe_sql, sizeof(probe_sql) - 1, &stmt);
+  sqlite3_finalize(stmt);
+  // Only "no such table" creates it: a busy or broken database is left alone.
+  if (rc != SQLITE_ERROR) return;
+  if (prepare(db, create_sql, sizeof(create_sql) - 1, &stmt) == SQLITE_OK)
+    sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+}
+
+int nWindow::lookup_db_caption() {
+  sqlite3_stmt* stmt;
+  int rc = prepare(db, lookup_sql, sizeof(lookup_sql) - 1, &stmt);
+  if (rc != SQLITE_OK) return rc;
+  bind_input(stmt, 1, root_in);
+  bind_input(stmt, 2, file_out);
+  rc = sqlite3_step(stmt);
+  if (rc != SQLITE_ROW) {
+    sqlite3_finalize(stmt);
+    return rc;
+  }
+  // value() of a null text gives an empty input.
+  caption_in->value((const char*)sqlite3_column_text(stmt, 0));
+  catrate_in->value((const char*)sqlite3_column_text(stmt, 1));
+  rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (rc == SQLITE_DONE) return 0;
+  Dialogs::message("Multiple captions found. Your caption database is so weird!");
+  return rc;
+}
+
+int nWindow::lookup_caption() {
+  if (lookup_db_caption() == 0) return 1;
+  if (lookup_text_caption() == 0) return 1;
+  if (!keep_caption) {
+    caption_in->value("");
+    catrate_in->value(defcatr);
+  }
+  return 0;
+}
+
+int nWindow::write_caption() {
+  if (!write_btn->visible_r()) return -1;
+  if (file_count == 0) return -1;
+
+  sqlite3_stmt* stmt;
+  int rc = prepare(db, write_sql, sizeof(write_sql) - 1, &stmt);
+  if (rc != SQLITE_OK) {
+    Dialogs::message("Database error (%s)!", error_text(db, rc));
+    return rc;
+  }
+  bind_input(stmt, 1, root_in);
+  bind_input(stmt, 2, file_out);
+  bind_input(stmt, 3, caption_in);
+  bind_input(stmt, 4, catrate_in);
+  rc = sqlite3_step(stmt);
+  if (rc != SQLITE_DONE) {
+    // The text is copied first: finalizing may replace the connection's
+    // error message.
+    char why[512];
+    snprintf(why, sizeof(why), "%s", error_text(db, rc));
+    sqlite3_finalize(stmt);
+    Dialogs::message("Database error: (%s)!", why);
+    return rc;
+  }
+  // Finalized before the highlight moves: the next picture's lookup must
+  // not meet an open statement of this write.
+  sqlite3_finalize(stmt);
+  keep_caption = true;
+
+  Flu_Tree_Browser::Node* cur = tree->get_hilighted();
+  if (cur) {
+    Flu_Tree_Browser::Node* next = cur->next_leaf();
+    if (next)
+      tree->set_hilighted(next);
+    else
+      Dialogs::message("All done.\n(Now go do something else.)");
+  }
+
+  if (Fl::focus() == catrate_in) Fl::focus(caption_in);
+  caption_in->position(0, caption_in->size());
+  return 0;
+}
