@@ -1,0 +1,274 @@
+// The caption database: creation, lookups, write and advance, and failures.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Input.H>
+
+#include <sqlite3.h>
+
+#include <string>
+
+#include "AppFixture.H"
+#include "Flu_Tree_Browser.H"
+
+using namespace testsupport;
+using namespace appfixture;
+
+namespace {
+
+// The stored CREATE statement of the captions table.
+std::string table_sql() {
+  sqlite3* db = 0;
+  sqlite3_open_v2(database_file().c_str(), &db, SQLITE_OPEN_READONLY, 0);
+  sqlite3_stmt* st = 0;
+  std::string sql;
+  sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'captions'",
+                     -1, &st, 0);
+  if (st && sqlite3_step(st) == SQLITE_ROW)
+    sql = (const char*)sqlite3_column_text(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return sql;
+}
+
+class CaptionDatabase : public AppTest {
+ protected:
+  // Three pictures; the window opens on the first.
+  void SetUp() override {
+    AppTest::SetUp();
+    pics.file("a.jpg");
+    pics.file("b.jpg");
+    pics.file("c.jpg");
+  }
+  std::string caption() const { return win->caption_in->value(); }
+  std::string catrate() const { return win->catrate_in->value(); }
+  void enter_in(Fl_Input* in) {
+    Fl::focus(in);
+    send_key(win.get(), FL_Enter, "\r");
+  }
+  void write_texts(const char* cap, const char* cat) {
+    win->caption_in->value(cap);
+    win->catrate_in->value(cat);
+    win->write_btn->do_callback();
+  }
+  Row row(const char* file, const char* cap, const char* cat) const {
+    return Row{pics.root(), file, cap, cat};
+  }
+};
+
+TEST_F(CaptionDatabase, CreatedInUserDataFolderOnFirstStartOnly) {
+  EXPECT_FALSE(file_exists(database_file()));
+  open();
+  ASSERT_TRUE(file_exists(database_file()));
+  EXPECT_EQ(table_sql(),
+            "CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file))");
+  EXPECT_TRUE(rows().empty());
+  write_texts("first", "x");
+  close();
+  open();
+  EXPECT_EQ(rows(), std::vector<Row>{row("/a.jpg", "first", "x")});
+}
+
+TEST_F(CaptionDatabase, EmptyFileGetsTheTable) {
+  make_dirs(userdata_dir());
+  write_file(database_file(), "");
+  open();
+  EXPECT_NE(table_sql().find("UNIQUE (dir, file)"), std::string::npos);
+}
+
+// One relative path under two roots keeps both captions.
+TEST_F(CaptionDatabase, SamePathUnderTwoRootsKeepsBothCaptions) {
+  TempTree other;
+  other.file("a.jpg");
+  open();
+  write_texts("from A", "1");
+  close();
+  set_pref("lastdir", other.root().c_str());
+  set_pref("lastpic", "");
+  open(false);
+  EXPECT_EQ(caption(), "");
+  write_texts("from B", "2");
+  close();
+  set_pref("lastpic", "");
+  open();
+  EXPECT_EQ(caption(), "from A");
+  EXPECT_EQ(rows().size(), 2u);
+}
+
+// An existing table is used as it stands, even with the old uniqueness.
+TEST_F(CaptionDatabase, ExistingTableIsKept) {
+  exec_sql("CREATE TABLE captions (dir, file UNIQUE, caption, catrate);"
+           "INSERT INTO captions VALUES ('/elsewhere', '/a.jpg', 'old', 'o');");
+  open();
+  EXPECT_EQ(table_sql(), "CREATE TABLE captions (dir, file UNIQUE, caption, catrate)");
+  write_texts("new", "n");
+  EXPECT_EQ(rows(), std::vector<Row>{row("/a.jpg", "new", "n")});
+}
+
+TEST_F(CaptionDatabase, TableMissingAColumnFindsNothingAndRefusesWrites) {
+  exec_sql("CREATE TABLE captions (dir, file, caption);");
+  set_pref("defcatr", "dflt");
+  open();
+  EXPECT_EQ(caption(), "");
+  EXPECT_EQ(catrate(), "dflt");
+  win->caption_in->value("typed");
+  EXPECT_NE(win->write_caption(), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Database error (table captions has no column named catrate)!");
+  EXPECT_EQ(highlighted(), "/a.jpg");
+  EXPECT_EQ(caption(), "typed");
+}
+
+TEST_F(CaptionDatabase, StoredCaptionIsShownAndNullColumnsAreEmpty) {
+  exec_sql("CREATE TABLE captions (dir, file, caption, catrate);");
+  exec_sql("INSERT INTO captions VALUES ('" + pics.root() + "', '/a.jpg', 'Beach', 'good');"
+           "INSERT INTO captions VALUES ('" + pics.root() + "', '/b.jpg', NULL, NULL);");
+  set_pref("defcatr", "dflt");
+  open();
+  EXPECT_EQ(caption(), "Beach");
+  EXPECT_EQ(catrate(), "good");
+  ASSERT_TRUE(highlight("/b.jpg"));
+  EXPECT_EQ(caption(), "");
+  EXPECT_EQ(catrate(), "");  // a row was found: not the default
+  ASSERT_TRUE(highlight("/c.jpg"));
+  EXPECT_EQ(catrate(), "dflt");
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(CaptionDatabase, TwoRowsForOneKeyAreReportedAndIgnored) {
+  exec_sql("CREATE TABLE captions (dir, file, caption, catrate);");
+  exec_sql("INSERT INTO captions VALUES ('" + pics.root() + "', '/b.jpg', 'one', '1');"
+           "INSERT INTO captions VALUES ('" + pics.root() + "', '/b.jpg', 'two', '2');");
+  set_pref("defcatr", "dflt");
+  open();
+  ASSERT_TRUE(highlight("/b.jpg"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Multiple captions found. Your caption database is so weird!");
+  // Counted as no caption: the default texts.
+  EXPECT_EQ(caption(), "");
+  EXPECT_EQ(catrate(), "dflt");
+  EXPECT_EQ(win->lookup_db_caption(), SQLITE_ROW);
+}
+
+// Enter in either input writes and moves on; the caption input ends with
+// the focus and its whole text selected.
+TEST_F(CaptionDatabase, EnterWritesAndAdvancesFromEitherInput) {
+  for (bool in_catrate : {false, true}) {
+    SCOPED_TRACE(in_catrate ? "category/rating input" : "caption input");
+    open();
+    win->caption_in->value("Sunset");
+    win->catrate_in->value("5");
+    enter_in(in_catrate ? win->catrate_in : win->caption_in);
+    EXPECT_EQ(rows(), std::vector<Row>{row("/a.jpg", "Sunset", "5")});
+    EXPECT_EQ(highlighted(), "/b.jpg");
+    EXPECT_STREQ(win->file_out->value(), "/b.jpg");
+    // b has no caption of its own: the written texts stay for it.
+    EXPECT_EQ(caption(), "Sunset");
+    EXPECT_EQ(catrate(), "5");
+    EXPECT_FALSE(win->keep_caption);
+    EXPECT_EQ(Fl::focus(), (Fl_Widget*)win->caption_in);
+    EXPECT_EQ(win->caption_in->position(), 0);
+    EXPECT_EQ(win->caption_in->mark(), 6);
+    // Enter without a change writes again, for b now.
+    enter_in(win->caption_in);
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_EQ(highlighted(), "/c.jpg");
+    // ... and c, a picture not following a write by the road, gets defaults
+    // once another picture is shown.
+    ASSERT_TRUE(highlight("/a.jpg"));
+    EXPECT_EQ(caption(), "Sunset");
+    close();
+    exec_sql("DELETE FROM captions;");
+  }
+}
+
+TEST_F(CaptionDatabase, WriteOnLastEntrySaysAllDoneAndStays) {
+  open();
+  ASSERT_TRUE(highlight("/c.jpg"));
+  write_texts("last", "");
+  EXPECT_EQ(rows(), std::vector<Row>{row("/c.jpg", "last", "")});
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "All done.\n(Now go do something else.)");
+  EXPECT_EQ(highlighted(), "/c.jpg");
+  EXPECT_TRUE(win->keep_caption);
+}
+
+TEST_F(CaptionDatabase, WriteWithNothingHighlightedStoresFileFieldText) {
+  open();
+  ASSERT_TRUE(highlight("/b.jpg"));
+  win->reload();
+  write_texts("kept", "k");
+  EXPECT_EQ(rows(), std::vector<Row>{row("/b.jpg", "kept", "k")});
+  EXPECT_EQ(highlighted(), "");
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(CaptionDatabase, WriteWithNoFilesFoundDoesNothing) {
+  TempTree empty;
+  set_pref("lastdir", empty.root().c_str());
+  open(false);
+  write_texts("nothing", "n");
+  enter_in(win->caption_in);
+  EXPECT_TRUE(rows().empty());
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(win->write_caption(), -1);
+}
+
+TEST_F(CaptionDatabase, WriteIsRefusedWhileWriteButtonIsHidden) {
+  open();
+  win->write_btn->hide();
+  EXPECT_EQ(win->write_caption(), -1);
+  EXPECT_TRUE(rows().empty());
+}
+
+// Another connection holding an exclusive lock: the write fails at once,
+// says so, and leaves everything as it was; the next write gets through.
+TEST_F(CaptionDatabase, LockedDatabaseFailsWriteWithoutLosingAnything) {
+  open();
+  sqlite3* other = 0;
+  ASSERT_EQ(sqlite3_open(database_file().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", 0, 0, 0), SQLITE_OK);
+
+  win->caption_in->value("precious");
+  win->catrate_in->value("p");
+  Fl::focus(win->catrate_in);
+  EXPECT_NE(win->write_caption(), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Database error", 0), 0u) << messages[0];
+  EXPECT_NE(messages[0].find("locked"), std::string::npos) << messages[0];
+  EXPECT_EQ(caption(), "precious");
+  EXPECT_EQ(catrate(), "p");
+  EXPECT_EQ(highlighted(), "/a.jpg");
+  EXPECT_FALSE(win->keep_caption);
+  EXPECT_EQ(Fl::focus(), (Fl_Widget*)win->catrate_in);
+
+  sqlite3_exec(other, "ROLLBACK", 0, 0, 0);
+  sqlite3_close(other);
+  EXPECT_EQ(win->write_caption(), 0);
+  EXPECT_EQ(rows(), std::vector<Row>{row("/a.jpg", "precious", "p")});
+}
+
+// A new user's first run, from a fresh HOME to a restart.
+TEST_F(CaptionDatabase, NewUserCaptionsAFolderAndFindsItAgain) {
+  chooser_answers.push_back(pics.root() + "/");
+  open(false);
+  EXPECT_EQ(highlighted(), "/a.jpg");
+  type_into(win->caption_in, "Grandma's garden");
+  send_key(win.get(), FL_Enter, "\r");
+  EXPECT_EQ(highlighted(), "/b.jpg");
+  win->caption_in->value("");
+  type_into(win->caption_in, "The old shed");
+  send_key(win.get(), FL_Enter, "\r");
+  EXPECT_EQ(highlighted(), "/c.jpg");
+  close();
+  EXPECT_EQ(rows(), (std::vector<Row>{row("/a.jpg", "Grandma's garden", ""),
+                                      row("/b.jpg", "The old shed", "")}));
+  set_pref("lastpic", (pics.root() + "/b.jpg").c_str());
+  open(false);
+  EXPECT_EQ(chooser_titles.size(), 1u);  // not asked again
+  EXPECT_EQ(highlighted(), "/b.jpg");
+  EXPECT_EQ(caption(), "The old shed");
+}
+
+}  // namespace
