@@ -142,8 +142,9 @@ void Fl_Image_Display::resize(int X, int Y, int W, int H) {
   redraw();
 }
 
-// Here the upper limit is tested first, so a position for a picture
-// smaller than the view ends at 0.
+// Here the upper limit is tested first: a picture smaller than the view
+// leaves the position at shown - view (negative) unless it was already
+// below that.
 static int pull_back(int pos, int shown, int view) {
   if (pos > shown - view) pos = shown - view;
   else if (pos < 0) pos = 0;
