@@ -5,13 +5,11 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Preferences.H>
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "AppFixture.H"
 #include "Dialogs.H"
-#include "TestSupport.H"
-#include "nWindow.H"
 
 using namespace testsupport;
 
@@ -19,25 +17,12 @@ namespace {
 
 // A main window over an empty root directory; each test names a caption
 // file, puts a relative path into the file field and runs the lookup.
-class TextCaptionLookup : public ::testing::Test {
+class TextCaptionLookup : public AppTest {
  protected:
-  TempTree tree;
-  std::unique_ptr<nWindow> win;
-  std::vector<std::string> messages;
-
   void SetUp() override {
-    ASSERT_TRUE(have_display());
-    {
-      Fl_Preferences p(Fl_Preferences::USER, "qorvalex", "picscr");
-      p.set("lastdir", tree.root().c_str());
-    }
-    Dialogs::message_hook = [this](const char* text) { messages.push_back(text); };
-    win.reset(new nWindow(600, 405, "Picscriber", 0, nullptr));
-    use_file(tree.file("captions.txt"));
-  }
-  void TearDown() override {
-    win.reset();
-    Dialogs::message_hook = nullptr;
+    AppTest::SetUp();
+    open();
+    use_file(pics.file("captions.txt"));
   }
 
   void use_file(const std::string& setting) {
@@ -47,7 +32,7 @@ class TextCaptionLookup : public ::testing::Test {
   // Writes the caption file, fills the inputs with marker texts, looks
   // `rel` up and returns the result.
   int lookup(const std::string& text, const char* rel, int catrate = 0) {
-    write_file(tree.path("captions.txt"), text);
+    write_file(pics.path("captions.txt"), text);
     win->file_out->value(rel);
     win->lookcatrate = catrate;
     win->caption_in->value("old caption");
@@ -161,7 +146,7 @@ TEST_F(TextCaptionLookup, FileIsReadAfreshAtEveryLookup) {
   EXPECT_EQ(caption(), "one");
   EXPECT_EQ(lookup("/a.jpg two\n", "/a.jpg"), 0);
   EXPECT_EQ(caption(), "two");
-  remove(tree.path("captions.txt").c_str());
+  remove(pics.path("captions.txt").c_str());
   win->caption_in->value("kept");
   EXPECT_EQ(win->lookup_text_caption(), -1);
   EXPECT_EQ(caption(), "kept");
@@ -179,7 +164,7 @@ TEST_F(TextCaptionLookup, UnopenableOrEmptySettingFindsNothingQuietly) {
 }
 
 TEST_F(TextCaptionLookup, RelativeSettingIsTakenFromTheRoot) {
-  tree.file("sub/caps.txt", "/a.jpg from sub\n");
+  pics.file("sub/caps.txt", "/a.jpg from sub\n");
   use_file("sub/caps.txt");
   win->file_out->value("/a.jpg");
   EXPECT_EQ(win->lookup_text_caption(), 0);
@@ -189,7 +174,7 @@ TEST_F(TextCaptionLookup, RelativeSettingIsTakenFromTheRoot) {
 TEST_F(TextCaptionLookup, SettingIsReadCutTo255Characters) {
   // A file whose absolute path is exactly 255 characters long, named by a
   // 300-character setting that begins with that path.
-  std::string dir = tree.root();
+  std::string dir = pics.root();
   while (dir.size() < 200) dir += "/" + std::string(40, 'd');
   std::string path = dir + "/" + std::string(255 - dir.size() - 1, 'f');
   ASSERT_EQ(path.size(), 255u);
