@@ -25,6 +25,7 @@ static const char all_dirs_sql[] =
 static const char cur_dir_sql[] =
     "SELECT dir, file, catrate, caption FROM captions "
     "WHERE dir = ? ORDER BY dir, file";
+static_assert(sizeof(all_dirs_sql) - 1 == 84, "the all-directories statement text");
 
 static const char* const key_alldirs = "exp/alldirs";
 static const char* const key_stampdir = "exp/stampdir";
