@@ -169,6 +169,10 @@ int Flu_Tree_Browser::handle(int event) {
       }
       return 0;
     }
+    case FL_SHORTCUT:
+      // Keys typed elsewhere in the window are not ours; the scrollbar would
+      // otherwise take the arrow keys as shortcuts.
+      return 0;
   }
   return Fl_Group::handle(event);
 }

@@ -198,9 +198,17 @@ TEST(TreeWidget, KeysLeaveTheListAloneWithoutFocusAndOtherKeysPassOn) {
   ASSERT_TRUE(testsupport::have_display());
   ListWindow lw;
   lw.tree->set_hilighted(lw.leaves[2]);
+  const int left = Fl::box_dx(lw.tree->box()) + 1;
+  const int drawn_at = selection_band(*lw.tree, left).first;
   lw.other->take_focus();
   lw.key(FL_Down);
   EXPECT_EQ(lw.tree->get_hilighted(), lw.leaves[2]);
+  // With no widget focused the keys go round as shortcuts: the list
+  // neither moves its highlight nor scrolls.
+  Fl::focus(nullptr);
+  for (int k : {(int)FL_Down, (int)FL_Page_Down, (int)FL_End}) lw.key(k);
+  EXPECT_EQ(lw.tree->get_hilighted(), lw.leaves[2]);
+  EXPECT_EQ(selection_band(*lw.tree, left).first, drawn_at);
 
   // Escape and letters are not the list's: the window's shortcuts and its
   // Escape handling must still get them.
