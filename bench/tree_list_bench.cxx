@@ -115,26 +115,26 @@ void report_memory() {
   benchreport::goal("tree_bytes_per_entry_beyond_path", beyond, 300, detail);
 }
 
+// Prints the goal line for the ratio of the times of two recorded runs.
+void compare_runs(const char* goal_name, const char* what, const char* small_run,
+                  const char* large_run, double goal, double unit, const char* unit_name) {
+  double small = benchreport::ns(small_run);
+  double large = benchreport::ns(large_run);
+  if (small <= 0 || large <= 0) return;
+  char detail[200];
+  snprintf(detail, sizeof detail, "%s: %s %.1f %s, %s %.1f %s", what, small_run,
+           small / unit, unit_name, large_run, large / unit, unit_name);
+  benchreport::goal(goal_name, large / small, goal, detail);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchreport::run_and_report(argc, argv);
-  double small = benchreport::ns("BM_AddAndWalk/25000");
-  double large = benchreport::ns("BM_AddAndWalk/100000");
-  if (small > 0 && large > 0) {
-    char detail[160];
-    snprintf(detail, sizeof detail, "add and walk: 25,000 paths %.1f ms, 100,000 paths %.1f ms",
-             small / 1e6, large / 1e6);
-    benchreport::goal("tree_add_walk_4x_paths", large / small, 4.5, detail);
-  }
-  double few = benchreport::ns("BM_Redraw/1000");
-  double many = benchreport::ns("BM_Redraw/100000");
-  if (few > 0 && many > 0) {
-    char detail[160];
-    snprintf(detail, sizeof detail, "redraw: 1,000 entries %.1f us, 100,000 entries %.1f us",
-             few / 1e3, many / 1e3);
-    benchreport::goal("tree_redraw_100x_entries", many / few, 1.5, detail);
-  }
+  compare_runs("tree_add_walk_4x_paths", "add and walk all leaves", "BM_AddAndWalk/25000",
+               "BM_AddAndWalk/100000", 4.5, 1e6, "ms");
+  compare_runs("tree_redraw_100x_entries", "one redraw", "BM_Redraw/1000",
+               "BM_Redraw/100000", 1.5, 1e3, "us");
   report_memory();
   return 0;
 }
