@@ -19,6 +19,10 @@
 #include "Dialogs.H"
 #include "PrefWindow.H"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace testsupport;
 using namespace appfixture;
 
@@ -69,6 +73,26 @@ class TextDialog : public AppTest {
   }
 
   std::string prefs_on_disk() const { return read_file(prefs_file()); }
+};
+
+// FLTK 1.3.8's Fl_Preferences::deleteEntry() drops an entry without
+// freeing its name and value; what a test stores for Save to delete later
+// is made while the leak checker looks away.
+class LeaksIgnored {
+ public:
+  explicit LeaksIgnored(bool on) : on_(on) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (on_) __lsan_disable();
+#endif
+  }
+  ~LeaksIgnored() {
+#if defined(__SANITIZE_ADDRESS__)
+    if (on_) __lsan_enable();
+#endif
+  }
+
+ private:
+  bool on_;
 };
 
 void press_enter(PrefWindow* d) { send_key(d, FL_Enter, "\r"); }
@@ -124,16 +148,13 @@ TEST_F(TextDialog, OpensFilledFromTheStore) {
   struct {
     const char* lookcatrate;  // nullptr: no key
     int ticked;
-  } cases[] = {{nullptr, 0}, {"1", 1}, {"0", 1}};
+  } cases[] = {{nullptr, 0}, {"1", 1}, {"0", 1}};  // the HOME starts empty
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lookcatrate ? c.lookcatrate : "absent");
     {
       Fl_Preferences p(Fl_Preferences::USER, "qorvalex", "picscr");
       p.set("captfile_r", "/some/caps.txt");
-      if (c.lookcatrate)
-        p.set("lookcatrate", c.lookcatrate);
-      else
-        p.deleteEntry("lookcatrate");
+      if (c.lookcatrate) p.set("lookcatrate", c.lookcatrate);
     }
     open();
     run_dialog([&](PrefWindow* d) {
@@ -180,6 +201,7 @@ TEST_F(TextDialog, SaveWritesThePreferencesFileAtOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    LeaksIgnored ignored(c.tick);  // the ticked run's key is deleted next
     run_dialog([&](PrefWindow* d) {
       d->file_input->value("caps.txt");
       d->catrate_check->value(c.tick);
