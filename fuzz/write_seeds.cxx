@@ -1,0 +1,70 @@
+// Writes the hand-made JPEG heads of the reader's tests into a folder, as
+// seeds for the fuzzer: EXIF blocks in both byte orders with sub-directories,
+// a thumbnail, loops and cut values, and section-loop corner cases.
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "ExifFixture.H"
+
+using namespace exiffix;
+
+static bool write(const std::string& dir, const std::string& name, const std::string& bytes) {
+  std::string path = dir + "/" + name;
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return fclose(f) == 0 && ok;
+}
+
+static std::string camera_like(bool mm) {
+  Dir ifd0{{text(kMake, "Maker\0"), text(kModel, "Model X\0"), shrt(kOrientation, 6),
+            rat(kXResolution, 72, 1), shrt(kResolutionUnit, 2), link(kExifIfd, 1)},
+           3};
+  Dir exif{{rat(kExposureTime, 1, 125), rat(kFNumber, 28, 10), shrt(kIso, 100),
+            text(kExifVersion, "0230", UNDEFINED),
+            text(kDateTimeOriginal, "2020:01:02 03:04:05\0"),
+            num(kShutterSpeed, SRATIONAL, {8, 1}), rat(kAperture, 4, 1), shrt(kFlash, 25),
+            real(kFocalLength, FLOAT, 5.5),
+            text(kUserComment, std::string("ASCII\0\0\0Hello  ", 15), UNDEFINED),
+            lng(kPixelX, 3000), lng(kPixelY, 2000), link(kInteropIfd, 2),
+            rat(kFocalPlaneXRes, 1000, 1), shrt(kFocalPlaneUnit, 4)}};
+  Dir interop{{text(1, "R98\0")}};
+  Dir ifd1{{rat(kXResolution, 300, 1), lng(kThumbOffset, 8), lng(kThumbLength, 16)}};
+  return tiff(mm, {ifd0, exif, interop, ifd1});
+}
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    return 2;
+  }
+  std::string dir = argv[1];
+  std::string loops = tiff(false, {Dir{{link(kExifIfd, 1), link(kInteropIfd, 0)}, 0},
+                                   Dir{{link(kExifIfd, 1), shrt(kIso, 49)}, 0}});
+  std::string cut = tiff(false, {Dir{{text(kModel, "M\0"), raw(kFNumber, RATIONAL, 0, 0)}}});
+  cut.resize(cut.size() - 4);
+  std::string dqts;
+  for (int i = 0; i < 19; i++) dqts += section(0xDB, std::string(4, '\1'));
+  struct {
+    const char* name;
+    std::string bytes;
+  } seeds[] = {
+      {"exif_ii.jpg", jpeg(section(0xFE, "a\r\nb") + app1_exif(camera_like(false)))},
+      {"exif_mm.jpg", jpeg(app1_exif(camera_like(true)) + section(0xFE, "late"))},
+      {"exif_loops.jpg", jpeg_with_tiff(loops)},
+      {"exif_cut.jpg", jpeg_with_tiff(cut)},
+      {"exif_first16.jpg", jpeg_with_tiff(tiff(true, {Dir{{text(kModel, "M\0")}}}, 16))},
+      {"padding.jpg", soi() + std::string(6, '\xFF') + sof(0xC2, 1, 2, 3).substr(1) + sos()},
+      {"twenty.jpg", soi() + dqts + sos()},
+      {"eoi.jpg", soi() + section(0xD9, "")},
+  };
+  for (const auto& s : seeds) {
+    if (!write(dir, s.name, s.bytes)) {
+      perror(s.name);
+      return 1;
+    }
+  }
+  return 0;
+}
