@@ -1,0 +1,48 @@
+#!/bin/bash
+# Damaged and awkward files on the real program: every malformed sample, an
+# empty x.jpg, a directory named trip.jpg, a directory link that leads back
+# to its parent, a link to itself named knot.jpg and a folder the user may
+# not read. The program lists what it should, Enter moves through every
+# entry, and it never crashes. It runs as an unprivileged user, since root
+# reads a folder of mode 000.
+. "$(dirname "$0")/lib.sh"
+e2e_setup
+cp "$PICSCRIBER_SAMPLES"/malformed/*.jpg "$E2E_TREE/" || e2e_fail "no malformed samples"
+: > "$E2E_TREE/x.jpg"
+e2e_camera ianare__Konica_Minolta_DiMAGE_Z3.jpg trip.jpg/inner.jpg
+e2e_camera ianare__Konica_Minolta_DiMAGE_Z3.jpg cycle/a.jpg
+ln -s . "$E2E_TREE/cycle/again"
+ln -s knot.jpg "$E2E_TREE/knot.jpg"
+e2e_camera ianare__Konica_Minolta_DiMAGE_Z3.jpg locked/secret.jpg
+chmod 000 "$E2E_TREE/locked"
+e2e_write_prefs lastdir "$E2E_TREE"
+chown -R 65534:65534 "$HOME"
+PRIV="setpriv --reuid=65534 --regid=65534 --clear-groups"
+
+# What the list must hold apart from the loop, in byte order.
+expected=$( { cd "$PICSCRIBER_SAMPLES/malformed" && ls ./*.jpg | sed 's|^\./|/|'
+              printf '%s\n' /knot.jpg /trip.jpg/inner.jpg /x.jpg; } | LC_ALL=C sort)
+E2E_RUN_LIMIT=600 e2e_start
+e2e_main_window
+e2e_walk_with_enter 500
+e2e_alive "after the walk"
+
+files=$(e2e_sql "SELECT file FROM captions ORDER BY rowid")
+loop=$(grep '^/cycle/' <<<"$files")
+rest=$(grep -v '^/cycle/' <<<"$files")
+[ "$rest" = "$expected" ] || e2e_fail "the list differs from the expected entries:
+$(diff <(echo "$expected") <(echo "$rest"))"
+# The loop is walked depth first until paths get too long, and ends.
+[ "$(head -1 <<<"$loop")" = /cycle/a.jpg ] || e2e_fail "the linked folder's picture is not first: $(head -1 <<<"$loop")"
+[ "$(head -1 <<<"$files")" = /cycle/a.jpg ] || e2e_fail "the list does not start with /cycle/a.jpg"
+depth=0 prefix=/cycle/
+while read -r f; do
+  [ "$f" = "${prefix}a.jpg" ] || e2e_fail "unexpected loop entry $f at depth $depth"
+  depth=$((depth + 1)) prefix=${prefix}again/
+done <<<"$loop"
+e2e_log "walked $E2E_WALKED entries, the folder loop $depth levels deep"
+
+# The last entry, the empty x.jpg, cannot be read or shown.
+e2e_expect_facts /x.jpg "(no EXIF info)" "" "Couldn't load image."
+e2e_quit_escape
+echo PASS
