@@ -18,23 +18,6 @@ static bool write(const std::string& dir, const std::string& name, const std::st
   return fclose(f) == 0 && ok;
 }
 
-static std::string camera_like(bool mm) {
-  Dir ifd0{{text(kMake, "Maker\0"), text(kModel, "Model X\0"), shrt(kOrientation, 6),
-            rat(kXResolution, 72, 1), shrt(kResolutionUnit, 2), link(kExifIfd, 1)},
-           3};
-  Dir exif{{rat(kExposureTime, 1, 125), rat(kFNumber, 28, 10), shrt(kIso, 100),
-            text(kExifVersion, "0230", UNDEFINED),
-            text(kDateTimeOriginal, "2020:01:02 03:04:05\0"),
-            num(kShutterSpeed, SRATIONAL, {8, 1}), rat(kAperture, 4, 1), shrt(kFlash, 25),
-            real(kFocalLength, FLOAT, 5.5),
-            text(kUserComment, std::string("ASCII\0\0\0Hello  ", 15), UNDEFINED),
-            lng(kPixelX, 3000), lng(kPixelY, 2000), link(kInteropIfd, 2),
-            rat(kFocalPlaneXRes, 1000, 1), shrt(kFocalPlaneUnit, 4)}};
-  Dir interop{{text(1, "R98\0")}};
-  Dir ifd1{{rat(kXResolution, 300, 1), lng(kThumbOffset, 8), lng(kThumbLength, 16)}};
-  return tiff(mm, {ifd0, exif, interop, ifd1});
-}
-
 int main(int argc, char** argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
@@ -51,8 +34,8 @@ int main(int argc, char** argv) {
     const char* name;
     std::string bytes;
   } seeds[] = {
-      {"exif_ii.jpg", jpeg(section(0xFE, "a\r\nb") + app1_exif(camera_like(false)))},
-      {"exif_mm.jpg", jpeg(app1_exif(camera_like(true)) + section(0xFE, "late"))},
+      {"exif_ii.jpg", jpeg(section(0xFE, "a\r\nb") + app1_exif(camera_like_block(false)))},
+      {"exif_mm.jpg", jpeg(app1_exif(camera_like_block(true)) + section(0xFE, "late"))},
       {"exif_loops.jpg", jpeg_with_tiff(loops)},
       {"exif_cut.jpg", jpeg_with_tiff(cut)},
       {"exif_first16.jpg", jpeg_with_tiff(tiff(true, {Dir{{text(kModel, "M\0")}}}, 16))},

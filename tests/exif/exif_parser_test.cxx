@@ -77,40 +77,6 @@ TEST(ExifHeader, FirstDirectoryIsReadAtOffsetsFrom8To16) {
   }
 }
 
-namespace {
-
-// IFD0 -> Exif sub-directory -> interoperability sub-directory, and IFD0's
-// next directory IFD1 with the thumbnail, in the given byte order.
-std::string camera_like_block(bool mm) {
-  auto build = [mm](uint32_t thumb_at) {
-    Dir ifd0{{text(kMake, "Maker\0"), text(kModel, "Model X\0"),
-              shrt(kOrientation, 6), rat(kXResolution, 72, 1),
-              shrt(kResolutionUnit, 3), link(kExifIfd, 1)},
-             3};
-    Dir exif{{rat(kExposureTime, 1, 125), rat(kFNumber, 28, 10),
-              shrt(kExposureProgram, 2), shrt(kIso, 400),
-              text(kExifVersion, "0230", UNDEFINED),
-              text(kDateTimeOriginal, "2020:01:02 03:04:05\0"),
-              rat(kCompressedBpp, 5, 2),
-              num(kBrightness, SRATIONAL, {-3, 2}),
-              num(kExposureBias, SRATIONAL, {-1, 3}),
-              rat(kDistance, 7, 2), shrt(kMetering, 5), shrt(kLightSource, 4),
-              shrt(kFlash, 25), rat(kFocalLength, 58, 10),
-              text(kUserComment, std::string("ASCII\0\0\0Hello  ", 15), UNDEFINED),
-              lng(kPixelX, 3000), lng(kPixelY, 2000), link(kInteropIfd, 2),
-              rat(kFocalPlaneXRes, 1000, 1), rat(kFocalPlaneYRes, 500, 1),
-              shrt(kFocalPlaneUnit, 4)}};
-    Dir interop{{text(1, "R98\0")}};
-    Dir ifd1{{rat(kXResolution, 300, 1), lng(kThumbOffset, thumb_at),
-              lng(kThumbLength, 16), text(0xC000, "THUMBNAIL-BYTES!", UNDEFINED)}};
-    return tiff(mm, {ifd0, exif, interop, ifd1});
-  };
-  uint32_t at = (uint32_t)build(0).find("THUMBNAIL-BYTES!");
-  return build(at);
-}
-
-}  // namespace
-
 TEST(ExifBlock, BothByteOrdersGiveTheSameRecord) {
   Reading ii(jpeg_with_tiff(camera_like_block(false)));
   Reading mm(jpeg_with_tiff(camera_like_block(true)));
