@@ -58,6 +58,14 @@ static int at_least_one(int v) {
   return v < 1 ? 1 : v;
 }
 
+// The rounded product of a side and the magnification, held below 2^30 so
+// that the conversion and the pixel arithmetic stay within an int.
+static int shown_side(int side, float s) {
+  double v = side * (double)s + 0.5;
+  if (v > (1 << 30)) v = 1 << 30;
+  return at_least_one((int)v);
+}
+
 // Fills the view's width, or its height when the picture is relatively
 // higher than the view, keeping the proportions in integer arithmetic and
 // never enlarging more than four times.
@@ -115,8 +123,8 @@ void Fl_Image_Display::scale(float s) {
   if (scale_ == 0) {
     fit();
   } else {
-    shown_w_ = at_least_one((int)(picture_->w() * (double)scale_ + 0.5));
-    shown_h_ = at_least_one((int)(picture_->h() * (double)scale_ + 0.5));
+    shown_w_ = shown_side(picture_->w(), scale_);
+    shown_h_ = shown_side(picture_->h(), scale_);
     // Coming from fit mode the picture is centred; otherwise the picture
     // point at the middle of the view stays there.
     if (shown_w_ > vw) {
@@ -142,9 +150,9 @@ void Fl_Image_Display::resize(int X, int Y, int W, int H) {
   redraw();
 }
 
-// Here the upper limit is tested first: a picture smaller than the view
-// leaves the position at shown - view (negative) unless it was already
-// below that.
+// Here the upper limit is tested first: for a picture smaller than the
+// view a position above shown - view (negative) becomes shown - view, and
+// only one below it becomes 0.
 static int pull_back(int pos, int shown, int view) {
   if (pos > shown - view) pos = shown - view;
   else if (pos < 0) pos = 0;

@@ -4,6 +4,12 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
+#include <stdint.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <string.h>
+
 namespace {
 
 // Where a picture's pixels are: one block of h() rows, STRIDE bytes apart,
@@ -33,19 +39,30 @@ int drawn_depth(int d) {
   return d <= 2 ? 1 : 3;
 }
 
-// Copies COUNT output pixels, starting at byte OFF of ROW, stepping STEP
-// whole source pixels plus REM / SW of one per output pixel (R is the
-// running remainder), each sample through the table G.
-template <int D, int OD>
-void copy_run(const unsigned char* row, long off, int count, int step, int rem,
-              int sw, int r, unsigned char* out, const unsigned char* g) {
-  const long stepd = (long)step * D;
+// The walk along one source row: byte OFF of the current source pixel and
+// the running remainder R, in units of 1 / SW of a source pixel. Each
+// output pixel advances STEP whole pixels plus REM / SW of one.
+struct Walk {
+  long off;
+  int r;
+  int step, rem, sw;
+};
+
+// Copies COUNT output pixels of D-byte source pixels as OD-byte pixels,
+// each sample through the table G unless the table is the identity.
+template <int D, int OD, bool IDENTITY>
+void copy_run(const unsigned char* row, Walk& wk, int count, unsigned char* out,
+              const unsigned char* g) {
+  const long stepd = (long)wk.step * D;
+  long off = wk.off;
+  int r = wk.r;
+  const int rem = wk.rem, sw = wk.sw;
   for (int i = 0; i < count; i++) {
     const unsigned char* p = row + off;
-    out[0] = g[p[0]];
+    out[0] = IDENTITY ? p[0] : g[p[0]];
     if (OD == 3) {
-      out[1] = g[p[1]];
-      out[2] = g[p[2]];
+      out[1] = IDENTITY ? p[1] : g[p[1]];
+      out[2] = IDENTITY ? p[2] : g[p[2]];
     }
     out += OD;
     off += stepd;
@@ -55,6 +72,101 @@ void copy_run(const unsigned char* row, long off, int count, int step, int rem,
       off += D;
     }
   }
+  wk.off = off;
+  wk.r = r;
+}
+
+// Moves one 3-byte pixel as a 4-byte word (see copy_rgb_words).
+inline void move_word(const unsigned char* from, unsigned char* to) {
+  uint32_t v;
+  memcpy(&v, from, 4);
+  memcpy(to, &v, 4);
+}
+
+// The unchanged RGB case, the program's usual one: each pixel moves as one
+// 4-byte load and store, and four interleaved walks over every fourth
+// pixel (four independent running remainders) let the processor work on
+// four pixels at once. The caller guarantees that the byte after each
+// source pixel exists and that the output has a byte to spare after each
+// pixel but the last, which it does not hand in here. AHEAD is the distance
+// in bytes to the same place in the row the next line will read, which is
+// fetched into the cache on the way.
+void copy_rgb_words(const unsigned char* row, Walk& wk, int count,
+                    unsigned char* out, long ahead) {
+  const int rem = wk.rem, sw = wk.sw;
+  int done = 0;
+#ifdef __SSE2__
+  // Pixel j of the run starts lane j; a lane then advances four pixels. The
+  // four lanes sit side by side in vector registers; offsets fit 32 bits
+  // since the caller only comes here for rows shorter than 2^30 bytes.
+  int lr[4];
+  long loff[4];
+  for (int j = 0; j < 4; j++) {
+    int q = wk.r + j * rem;
+    loff[j] = wk.off + 3L * ((long)j * wk.step + q / sw);
+    lr[j] = q % sw;
+  }
+  __m128i r = _mm_setr_epi32(lr[0], lr[1], lr[2], lr[3]);
+  __m128i off = _mm_setr_epi32((int)loff[0], (int)loff[1], (int)loff[2],
+                               (int)loff[3]);
+  const __m128i vrem4 = _mm_set1_epi32((4 * rem) % sw),
+                vsw = _mm_set1_epi32(sw), vlast = _mm_set1_epi32(sw - 1),
+                vstep4 = _mm_set1_epi32(3 * (4 * wk.step + (4 * rem) / sw)),
+                vthree = _mm_set1_epi32(3);
+  const int blocks = count / 4;
+  for (int m = 0; m < blocks; m++) {
+    // The four offsets out of the vector through two 64-bit moves, which
+    // keeps them in registers.
+    uint64_t lo = (uint64_t)_mm_cvtsi128_si64(off);
+    uint64_t hi = (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(off, off));
+    __builtin_prefetch(row + (uint32_t)lo + ahead);
+    move_word(row + (uint32_t)lo, out);
+    move_word(row + (uint32_t)(lo >> 32), out + 3);
+    move_word(row + (uint32_t)hi, out + 6);
+    move_word(row + (uint32_t)(hi >> 32), out + 9);
+    out += 12;
+    r = _mm_add_epi32(r, vrem4);
+    __m128i carry = _mm_cmpgt_epi32(r, vlast);   // r >= sw
+    r = _mm_sub_epi32(r, _mm_and_si128(carry, vsw));
+    off = _mm_add_epi32(off, _mm_add_epi32(vstep4, _mm_and_si128(carry, vthree)));
+  }
+  // Lane 0 now stands at pixel DONE.
+  wk.off = _mm_cvtsi128_si32(off);
+  wk.r = _mm_cvtsi128_si32(r);
+  done = blocks * 4;
+#else
+  (void)ahead;
+#endif
+  // The rest one by one.
+  const long stepd = 3L * wk.step;
+  for (int i = done; i < count; i++) {
+    move_word(row + wk.off, out);
+    out += 3;
+    wk.off += stepd;
+    wk.r += rem;
+    if (wk.r >= sw) {
+      wk.r -= sw;
+      wk.off += 3;
+    }
+  }
+}
+
+// True when the table maps every byte to itself (display gamma 2.2).
+bool table_is_identity(const unsigned char* g) {
+  static unsigned char identity[256];
+  static bool made = false;
+  if (!made) {
+    for (int i = 0; i < 256; i++) identity[i] = (unsigned char)i;
+    made = true;
+  }
+  return memcmp(g, identity, 256) == 0;
+}
+
+template <int D, int OD>
+void copy_any(const unsigned char* row, Walk& wk, int count, unsigned char* out,
+              const unsigned char* g, bool identity) {
+  if (identity) copy_run<D, OD, true>(row, wk, count, out, g);
+  else copy_run<D, OD, false>(row, wk, count, out, g);
 }
 
 // Repeats the pixel at byte OFF of ROW COUNT times.
@@ -68,6 +180,26 @@ void repeat_pixel(const unsigned char* row, long off, int d, int count,
       out[2] = g[row[off + 2]];
     }
   }
+}
+
+// Source column of output pixel K of a line starting at column XS with
+// running remainder R0.
+long long column_at(int xs, int r0, const Walk& wk, int k) {
+  return xs + (long long)k * wk.step + (r0 + (long long)k * wk.rem) / wk.sw;
+}
+
+// How many of the N output pixels, from the first, take a source column of
+// at most LIMIT (the column only grows along the line).
+int pixels_up_to(int xs, int r0, const Walk& wk, int n, long long limit) {
+  if (n <= 0 || xs > limit) return 0;
+  if (column_at(xs, r0, wk, n - 1) <= limit) return n;
+  int lo = 0, hi = n - 1;  // column_at(lo) <= limit < column_at(hi)
+  while (hi - lo > 1) {
+    int mid = lo + (hi - lo) / 2;
+    if (column_at(xs, r0, wk, mid) <= limit) lo = mid;
+    else hi = mid;
+  }
+  return lo + 1;
 }
 
 // Maps a shown coordinate to a source index: first to first and last to
@@ -101,32 +233,40 @@ void Fl_Image_Display::scaled_line_cb(void* data, int x, int y, int n,
   const int xs = source_index(cx, iw, sw);
   const int ys = source_index(cy, ih, sh);
   const int r0 = (int)((long long)x * rem % sw);
+  Walk wk = {(long)xs * px.d, r0, step, rem, sw};
 
   // The start column and the steps follow two slightly different ratios, so
   // a line starting right of the rectangle's edge on a scrolled, enlarged
-  // picture can step past the row's last pixel. Find how many output pixels
-  // stay inside the row (the column only grows along the line); the rest
-  // repeat the last pixel.
-  int inside = n;
-  long long last = (long long)iw - 1;
-  if (xs + (long long)(n - 1) * step + (r0 + (long long)(n - 1) * rem) / sw > last) {
-    int lo = 0, hi = n - 1;  // column(lo) is inside, column(hi) is not
-    while (hi - lo > 1) {
-      int mid = lo + (hi - lo) / 2;
-      if (xs + (long long)mid * step + (r0 + (long long)mid * rem) / sw <= last) lo = mid;
-      else hi = mid;
-    }
-    inside = lo + 1;
-  }
+  // picture can step past the row's last pixel: those output pixels repeat
+  // the last pixel instead.
+  const long long last = (long long)iw - 1;
+  const int inside = pixels_up_to(xs, r0, wk, n, last);
 
   const unsigned char* row = px.base + (long)ys * px.stride;
   const unsigned char* g = gamma_table;
-  const long off = (long)xs * px.d;
+  const bool identity = table_is_identity(g);
   switch (px.d) {
-  case 1: copy_run<1, 1>(row, off, inside, step, rem, sw, r0, buf, g); break;
-  case 2: copy_run<2, 1>(row, off, inside, step, rem, sw, r0, buf, g); break;
-  case 3: copy_run<3, 3>(row, off, inside, step, rem, sw, r0, buf, g); break;
-  default: copy_run<4, 3>(row, off, inside, step, rem, sw, r0, buf, g); break;
+  case 1:
+    if (identity && step == 1 && rem == 0) memcpy(buf, row + wk.off, inside);
+    else copy_any<1, 1>(row, wk, inside, buf, g, identity);
+    break;
+  case 2: copy_any<2, 1>(row, wk, inside, buf, g, identity); break;
+  case 3:
+    if (identity && step == 1 && rem == 0) {
+      memcpy(buf, row + wk.off, (size_t)inside * 3);
+    } else if (identity && (long)iw * 3 < (1L << 30)) {
+      // Word moves read one byte past the pixel: not for the data's very
+      // last pixel, and not for the output's last pixel.
+      int words = ys < ih - 1 ? inside : pixels_up_to(xs, r0, wk, inside, last - 1);
+      if (words > n - 1) words = n - 1;
+      long ahead = ((long)source_index(cy + 1, ih, sh) - ys) * px.stride;
+      copy_rgb_words(row, wk, words, buf, ahead);
+      copy_run<3, 3, true>(row, wk, inside - words, buf + (long)words * 3, g);
+    } else {
+      copy_run<3, 3, false>(row, wk, inside, buf, g);
+    }
+    break;
+  default: copy_any<4, 3>(row, wk, inside, buf, g, identity); break;
   }
   if (inside < n)
     repeat_pixel(row, last * px.d, px.d, n - inside,

@@ -4,6 +4,7 @@
 
 #include <FL/Fl.H>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -179,6 +180,44 @@ TEST_F(DisplayDrawing, LinesStartingInsideTheViewStayWithinTheirRow) {
           ASSERT_GE(cols[k], cols[k - 1]) << "iw " << iw << " from x " << x;
         }
       }
+    }
+  }
+}
+
+// RGB pictures shown with the identity table take a faster path than grey
+// ones; both must pick the same source pixels, up to the last row's end.
+TEST_F(DisplayDrawing, RgbAndGreyLinesTakeTheSameColumns) {
+  struct { int iw, ih; float s; } cases[] = {
+    {1000, 50, 0}, {1000, 50, 0.37f}, {1000, 50, 1.3f}, {37, 37, 2.5f},
+    {37, 37, 10}, {6000, 40, 0},
+  };
+  for (auto& c : cases) {
+    Picture grey(c.iw, c.ih, 1, [](int x, int, int) { return (unsigned char)x; });
+    Picture rgb(c.iw, c.ih, 3, [](int x, int y, int k) {
+      return (unsigned char)(k == 0 ? x : k == 1 ? x >> 8 : y);
+    });
+    TestWindow w;
+    for (int scrolled = 0; scrolled < 2; scrolled++) {
+      std::vector<std::vector<int>> lines[2];
+      for (int pic = 0; pic < 2; pic++) {
+        w.display->picture(pic ? rgb.get() : grey.get());
+        if (c.s != 0) w.display->scale(c.s);
+        if (scrolled) w.display->scroll_to(100000, 100000);
+        render(w, FL_DAMAGE_ALL);
+        int n = std::min(w.display->shown_w(), 364);
+        int last_line = std::min(w.display->shown_h(), 229) - 1;
+        for (int x : {0, 1, 2, 7, 100}) {
+          if (x >= n) continue;
+          for (int y : {0, last_line}) {
+            std::vector<int> b = line(w.display, x, y, n - x, pic ? 3 : 1);
+            std::vector<int> cols;
+            for (size_t i = 0; i < b.size(); i += pic ? 3 : 1) cols.push_back(b[i]);
+            lines[pic].push_back(cols);
+          }
+        }
+      }
+      EXPECT_EQ(lines[0], lines[1]) << c.iw << "x" << c.ih << " at " << c.s
+                                    << (scrolled ? " scrolled" : "");
     }
   }
 }
