@@ -23,10 +23,6 @@
 #include "ExportWindow.H"
 #include "PrefWindow.H"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 using namespace testsupport;
 using namespace appfixture;
 
@@ -77,26 +73,6 @@ class TextDialog : public AppTest {
   }
 
   std::string prefs_on_disk() const { return read_file(prefs_file()); }
-};
-
-// FLTK 1.3.8's Fl_Preferences::deleteEntry() drops an entry without
-// freeing its name and value; what a test stores for Save to delete later
-// is made while the leak checker looks away.
-class LeaksIgnored {
- public:
-  explicit LeaksIgnored(bool on) : on_(on) {
-#if defined(__SANITIZE_ADDRESS__)
-    if (on_) __lsan_disable();
-#endif
-  }
-  ~LeaksIgnored() {
-#if defined(__SANITIZE_ADDRESS__)
-    if (on_) __lsan_enable();
-#endif
-  }
-
- private:
-  bool on_;
 };
 
 void press_enter(PrefWindow* d) { send_key(d, FL_Enter, "\r"); }
@@ -205,7 +181,6 @@ TEST_F(TextDialog, SaveWritesThePreferencesFileAtOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    LeaksIgnored ignored(c.tick);  // the ticked run's key is deleted next
     run_dialog([&](PrefWindow* d) {
       d->file_input->value("caps.txt");
       d->catrate_check->value(c.tick);
