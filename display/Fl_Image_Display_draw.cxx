@@ -2,6 +2,8 @@
 #include "Fl_Image_Display.H"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Image.H>
+#include <FL/Fl_Pixmap.H>
 #include <FL/fl_draw.H>
 
 #include <stdint.h>
@@ -20,11 +22,12 @@ struct PixelRows {
   int d;
 };
 
-// Only pictures whose first data element holds all rows are read; other
-// forms (bitmaps, pixmaps kept as text) are not drawn.
+// Only images whose one data element holds all rows are read this way;
+// pixmaps (XPM and GIF files) keep their pixels as text lines and are
+// converted while they are drawn, and bitmaps are not drawn.
 bool pixel_rows(const Fl_Image* im, PixelRows& px) {
   int d = im->d();
-  if (d < 1 || d > 4 || im->count() < 1 || !im->data() || !im->data()[0])
+  if (d < 1 || d > 4 || im->count() != 1 || !im->data() || !im->data()[0])
     return false;
   long row = (long)im->w() * d;
   if (im->ld() != 0 && im->ld() < row) return false;
@@ -213,13 +216,26 @@ int source_index(long long shown_pos, int source_size, int shown_size) {
   return (int)i;
 }
 
+// While a widget draws a pixmap, its pixels converted to RGBA; the line
+// callback reads these instead of the picture's own data.
+const Fl_Image_Display* converted_owner = 0;
+const Fl_Image* converted = 0;
+
+// The pixels the line callback reads for SELF's picture PIC.
+bool source_rows(const Fl_Image_Display* self, const Fl_Image* pic,
+                 PixelRows& px) {
+  if (converted_owner == self && converted) return pixel_rows(converted, px);
+  return pixel_rows(pic, px);
+}
+
 }  // namespace
 
 void Fl_Image_Display::scaled_line_cb(void* data, int x, int y, int n,
                                       uchar* buf) {
   Fl_Image_Display* self = (Fl_Image_Display*)data;
   PixelRows px;
-  if (n <= 0 || !self->has_pixels() || !pixel_rows(self->picture_, px)) return;
+  if (n <= 0 || !self->has_pixels() || !source_rows(self, self->picture_, px))
+    return;
   const int iw = self->picture_->w(), ih = self->picture_->h();
   const int sw = self->shown_w_, sh = self->shown_h_;
   if (sw < 1 || sh < 1) return;
@@ -300,8 +316,19 @@ void Fl_Image_Display::draw() {
     fl_rectf(x() + w() - STRIP, y() + h() - STRIP, STRIP, STRIP);
   }
 
+  // A pixmap is converted to RGBA for this drawing, transparent pixels in
+  // the box's colour.
+  Fl_RGB_Image* copy = 0;
+  if (has_pixels() && picture_->count() > 1 && picture_->d() == 1) {
+    Fl_Pixmap pixmap(picture_->data());
+    if (pixmap.w() == picture_->w() && pixmap.h() == picture_->h())
+      copy = new Fl_RGB_Image(&pixmap, color());
+  }
+  converted_owner = this;
+  converted = copy;
+
   PixelRows px;
-  if (has_pixels() && pixel_rows(picture_, px) && W > 0 && H > 0 &&
+  if (has_pixels() && source_rows(this, picture_, px) && W > 0 && H > 0 &&
       shown_w_ > 0 && shown_h_ > 0) {
     fl_push_clip(X, Y, W, H);
     // A picture smaller than the drawing area is centred in it.
@@ -314,6 +341,9 @@ void Fl_Image_Display::draw() {
                   drawn_depth(px.d));
     fl_pop_clip();
   }
+  converted_owner = 0;
+  converted = 0;
+  delete copy;
 
   draw_label(X, Y, W, H - 2 * labelsize());
 

@@ -38,6 +38,8 @@ TestWindow::TestWindow() : win(600, 405, "display test") {
 }
 
 TestWindow::~TestWindow() {
+  // Tests may release their picture first; the widget only borrows it.
+  display->picture(nullptr);
   win.hide();
   Fl::flush();
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
+#include <FL/Fl_Shared_Image.H>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "DisplayFixture.H"
@@ -181,6 +183,40 @@ TEST_F(DisplayDrawing, LinesStartingInsideTheViewStayWithinTheirRow) {
         }
       }
     }
+  }
+}
+
+// XPM and GIF files (here under a picture's name) load as pixmaps, whose
+// data are text lines, not pixel rows: they are drawn from a converted copy.
+TEST_F(DisplayDrawing, PixmapPicturesAreDrawnFromTheirColours) {
+  fl_register_images();
+  const std::string xpm =
+      "/* XPM */\nstatic char *x[] = {\n\"4 2 2 1\",\n\"a c #FF0000\",\n"
+      "\"b c #0000FF\",\n\"aabb\",\n\"bbaa\"};\n";
+  // The same 4 x 2 picture as a GIF, made with ImageMagick.
+  const unsigned char gif[] = {
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x04, 0x00, 0x02, 0x00, 0xf0, 0x00,
+    0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0xff, 0x21, 0xf9, 0x04, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x02, 0x00,
+    0x00, 0x02, 0x04, 0x04, 0x82, 0x61, 0x05, 0x00, 0x3b};
+  testsupport::TempTree t;
+  const std::string files[] = {
+    t.file("xpm.jpg", xpm),
+    t.file("gif.jpg", std::string((const char*)gif, sizeof gif)),
+  };
+  for (const std::string& f : files) {
+    Fl_Shared_Image* pic = Fl_Shared_Image::get(f.c_str());
+    ASSERT_NE(pic, nullptr) << f;
+    ASSERT_GT(pic->count(), 1) << f << " is not held as a pixmap";
+    TestWindow w;
+    w.display->picture(pic);   // fitted 16 x 8 at (394, 156)
+    std::vector<unsigned char> px = render(w, FL_DAMAGE_ALL);
+    EXPECT_EQ(rgb_at(px, 394, 156), RED) << f;
+    EXPECT_EQ(rgb_at(px, 409, 156), BLUE) << f;
+    EXPECT_EQ(rgb_at(px, 394, 163), BLUE) << f;
+    EXPECT_EQ(rgb_at(px, 409, 163), RED) << f;
+    w.display->picture(nullptr);
+    pic->release();
   }
 }
 
