@@ -451,11 +451,11 @@ e2e_start_on_tree() {
 }
 
 # Writes one caption like a user: caption, Tab, category/rating, Enter, then
-# waits until the row is in the database. An empty category/rating is typed
-# as BackSpace over the selected text. The caption input must have the focus.
+# waits until the row is in the database. An empty text is typed as
+# BackSpace over the selected text. The caption input must have the focus.
 # e2e_write REL CAPTION CATRATE
 e2e_write() {
-  e2e_type "$E2E_WIN" "$2"
+  if [ -n "$2" ]; then e2e_type "$E2E_WIN" "$2"; else e2e_keys "$E2E_WIN" BackSpace; fi
   e2e_keys "$E2E_WIN" Tab
   if [ -n "$3" ]; then e2e_type "$E2E_WIN" "$3"; else e2e_keys "$E2E_WIN" BackSpace; fi
   e2e_keys "$E2E_WIN" Return
@@ -511,4 +511,18 @@ e2e_walk_with_enter() {
     fi
   done
   e2e_fail "no closing message after $max entries"
+}
+
+# Picks an item of the "Tools" menu by its place: 1 export, 2 text captions.
+e2e_tools_item() {
+  e2e_open_menu 70
+  local keys=() i
+  for ((i = 0; i < $1; i++)); do keys+=(Down); done
+  xdotool key --delay 50 "${keys[@]}" Return
+}
+
+# Clicks a widget of a dialog by its place in the dialog: e2e_dialog_click WIN X Y
+e2e_dialog_click() {
+  e2e_click "$1" "$2" "$3"
+  sleep 0.1
 }
