@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Shared_Image.H>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -300,6 +302,25 @@ TEST(ExposureLine, TimesWithoutAUsableReciprocal) {
   }
 }
 
+// The callback about the entry that loses the highlight changes nothing.
+TEST_F(ShowPicture, LosingTheHighlightChangesNothing) {
+  pics.file("a.jpg", jpeg_with(exif_section(Exif())));
+  open();
+  ASSERT_EQ(highlighted(), "/a.jpg");
+  Fl_Shared_Image* before = win->image;
+  ASSERT_NE(before, nullptr);
+  for (Fl_Input* in : {win->file_out, win->date_out, win->exposure_out,
+                       win->info_out, win->caption_in, win->catrate_in})
+    in->value("untouched");
+  win->keep_caption = true;
+  win->tree->set_hilighted(nullptr);
+  expect_shown({"untouched", "untouched", "untouched", "untouched", 640, 480});
+  EXPECT_EQ(win->image, before);
+  EXPECT_STREQ(win->caption_in->value(), "untouched");
+  EXPECT_STREQ(win->catrate_in->value(), "untouched");
+  EXPECT_TRUE(win->keep_caption);
+}
+
 // ---- Roots and file keys -------------------------------------------------
 
 TEST_F(ShowPicture, EveryRootFormFindsThePictureAndItsCaption) {
@@ -481,6 +502,75 @@ TEST(LoadPicture, FrameSizeOfTheFirstFrameHeader) {
     EXPECT_EQ(w, c.w);
     EXPECT_EQ(h, c.h);
   }
+}
+
+// ---- The whole road ------------------------------------------------------
+
+// A new user picks a folder of camera pictures and a clip with its
+// thumbnail, sees each picture with its facts, and captions each with Enter.
+TEST_F(ShowPicture, NewUserCaptionsCameraPicturesAndAClip) {
+  struct Picture {
+    const char* rel;
+    const char* sample;
+    Shown want;  // file key and size filled in below
+  } road[] = {
+      {"/digicam__Canon__Powershot_SX150IS__IMG_1038.JPG", 0,
+       {"", "2021:11:16 09:16:55", "f/3.4, 1/50 s", "640 x 480, Canon PowerShot SX150 IS", 640, 480}},
+      {"/digicam__Olympus__D-450__Untitled__DCIM__100OLYMP__P3110001.JPG", 0,
+       {"", "2021:03:11 19:33:26", "f/2.8, 1/15 s", "640 x 480, C920Z,D450Z", 640, 480}},
+      {"/holiday/trip.AVI", "mei__Casio_EX-S1.jpg",
+       {"", "2002:07:13 00:07:18", "f/2.5, 1/30 s", "640 x 480, EX-S1  ", 640, 480}},
+      {"/ianare__Konica_Minolta_DiMAGE_Z3.jpg", 0,
+       {"", "2005:03:10 15:10:48", "f/2.8, 1/40 s", "70 x 100, DiMAGE Z3", 70, 100}},
+      {"/ianare__exif-org__kodak-dc210.jpg", 0,
+       {"", "2000:10:26 16:46:51", "f/4.0, 1/30 s", "640 x 480, DC210 Zoom (V05.00)", 640, 480}},
+      {"/ianare__gps__DSCN0010.jpg", 0,
+       {"", "2008:10:22 16:28:39", "f/5.9, 1/75 s", "640 x 480, COOLPIX P6000", 640, 480}},
+  };
+  for (Picture& p : road) {
+    p.want.file = p.rel;
+    if (p.sample) {
+      pics.file(p.rel + 1, "RIFF....AVI ");
+      pics.copy("holiday/trip.thm", camera_file(p.sample));
+    } else {
+      pics.copy(p.rel + 1, camera_file(p.rel + 1));
+    }
+  }
+  chooser_answers.push_back(pics.root() + "/");
+  open(false);
+  ASSERT_EQ(listed().size(), 6u);
+
+  std::vector<Row> want_rows;
+  for (size_t i = 0; i < 6; i++) {
+    SCOPED_TRACE(road[i].rel);
+    ASSERT_EQ(highlighted(), road[i].rel);
+    expect_shown(road[i].want);
+    if (i > 0) {
+      // The texts just written stay for this uncaptioned picture, selected,
+      // so typing replaces them.
+      EXPECT_EQ(std::string(win->caption_in->value()), "caption " + std::to_string(i));
+      EXPECT_FALSE(win->keep_caption);
+    }
+    std::string caption = "caption " + std::to_string(i + 1);
+    type_into(win->caption_in, caption);
+    send_key(win.get(), FL_Enter, "\r");
+    want_rows.push_back({pics.root(), road[i].rel, caption, ""});
+  }
+  EXPECT_EQ(messages, std::vector<std::string>{"All done.\n(Now go do something else.)"});
+  std::sort(want_rows.begin(), want_rows.end(),
+            [](const Row& a, const Row& b) { return a.file < b.file; });
+  EXPECT_EQ(rows(), want_rows);
+
+  // The last write moved nowhere, so the next picture shown keeps its
+  // texts, and only that one: shown again later, it gets empty ones.
+  pics.copy("new.jpg", camera_file(kPlainCamera));
+  win->reload_btn->do_callback();
+  ASSERT_TRUE(highlight("/new.jpg"));
+  EXPECT_STREQ(win->caption_in->value(), "caption 6");
+  ASSERT_TRUE(highlight(road[3].rel));
+  EXPECT_STREQ(win->caption_in->value(), "caption 4");
+  ASSERT_TRUE(highlight("/new.jpg"));
+  EXPECT_STREQ(win->caption_in->value(), "");
 }
 
 }  // namespace
