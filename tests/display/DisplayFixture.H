@@ -50,6 +50,11 @@ class Display : public Fl_Image_Display {
   }
 };
 
+// Connects the toolkit to the X display, retrying for a few seconds: the
+// toolkit exits when its first connection fails, and on a busy virtual
+// server a connection can fail for a moment. False when none could be made.
+bool open_display();
+
 // A shown 600 x 405 window holding one Display at the main window's place.
 struct TestWindow {
   Fl_Window win;

@@ -5,6 +5,8 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <unistd.h>
+
 namespace displaytest {
 
 Picture::Picture(int w, int h, int d,
@@ -29,7 +31,16 @@ Picture* grey_picture(int w, int h) {
   return new Picture(w, h, 1, [](int, int, int) { return (unsigned char)128; });
 }
 
+bool open_display() {
+  for (int i = 0; !fl_display && i < 50; i++) {
+    if (::Display* d = XOpenDisplay(nullptr)) fl_open_display(d);
+    else usleep(100 * 1000);
+  }
+  return fl_display != nullptr;
+}
+
 TestWindow::TestWindow() : win(600, 405, "display test") {
+  open_display();
   display = new Display();
   win.end();
   win.show();

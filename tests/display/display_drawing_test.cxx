@@ -41,7 +41,7 @@ unsigned rgb_of(Fl_Color c) {
 class DisplayDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(testsupport::have_display());
+    ASSERT_TRUE(open_display()) << "GUI tests need an X display";
     Fl_Image_Display::display_gamma(2.2f);
   }
 };

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "DisplayFixture.H"
-#include "TestSupport.H"
 
 using namespace displaytest;
 
@@ -15,7 +14,7 @@ namespace {
 class DisplayInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(testsupport::have_display());
+    ASSERT_TRUE(open_display()) << "GUI tests need an X display";
     w.reset(new TestWindow());
     d = w->display;
     d->callback(count_callback, &callbacks);
