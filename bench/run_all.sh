@@ -9,7 +9,7 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 if [ -z "${DISPLAY:-}" ]; then
   disp=99; while [ -e /tmp/.X11-unix/X$disp ] || [ -e /tmp/.X$disp-lock ]; do disp=$((disp+1)); done
-  Xvfb :$disp -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
+  Xvfb :$disp -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 & xpid=$!
   trap 'kill $xpid 2>/dev/null' EXIT
   export DISPLAY=:$disp; sleep 1
 fi

@@ -20,12 +20,14 @@ picscriber_install_deps() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Starts Xvfb on the first free display number and exports DISPLAY; the
+# Starts Xvfb on the first free display number and exports DISPLAY (with
+# -noreset: a server that resets whenever its last client leaves refuses the
+# clients that connect meanwhile, which parallel tests hit); the
 # caller stops it with picscriber_stop_xvfb.
 picscriber_start_xvfb() {
   local n=90
   while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   picscriber_xvfb_pid=$!
   export DISPLAY=:$n
   local i
