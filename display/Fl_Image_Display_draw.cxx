@@ -87,9 +87,9 @@ inline void move_word(const unsigned char* from, unsigned char* to) {
 }
 
 // The unchanged RGB case, the program's usual one: each pixel moves as one
-// 4-byte load and store, and four interleaved walks over every fourth
-// pixel (four independent running remainders) let the processor work on
-// four pixels at once. The caller guarantees that the byte after each
+// 4-byte load and store, and eight interleaved walks over every eighth
+// pixel (eight independent running remainders) let the processor work on
+// several pixels at once. The caller guarantees that the byte after each
 // source pixel exists and that the output has a byte to spare after each
 // pixel but the last, which it does not hand in here. AHEAD is the distance
 // in bytes to the same place in the row the next line will read, which is
@@ -99,44 +99,53 @@ void copy_rgb_words(const unsigned char* row, Walk& wk, int count,
   const int rem = wk.rem, sw = wk.sw;
   int done = 0;
 #ifdef __SSE2__
-  // Pixel j of the run starts lane j; a lane then advances four pixels. The
-  // four lanes sit side by side in vector registers; offsets fit 32 bits
-  // since the caller only comes here for rows shorter than 2^30 bytes.
-  int lr[4];
-  long loff[4];
-  for (int j = 0; j < 4; j++) {
+  // Pixel j of the run starts lane j; a lane then advances eight pixels.
+  // The eight lanes sit in two vector registers; offsets fit 32 bits since
+  // the caller only comes here for rows shorter than 2^30 bytes.
+  int lr[8], loff[8];
+  for (int j = 0; j < 8; j++) {
     int q = wk.r + j * rem;
-    loff[j] = wk.off + 3L * ((long)j * wk.step + q / sw);
+    loff[j] = (int)(wk.off + 3L * ((long)j * wk.step + q / sw));
     lr[j] = q % sw;
   }
-  __m128i r = _mm_setr_epi32(lr[0], lr[1], lr[2], lr[3]);
-  __m128i off = _mm_setr_epi32((int)loff[0], (int)loff[1], (int)loff[2],
-                               (int)loff[3]);
-  const __m128i vrem4 = _mm_set1_epi32((4 * rem) % sw),
+  __m128i ra = _mm_setr_epi32(lr[0], lr[1], lr[2], lr[3]);
+  __m128i rb = _mm_setr_epi32(lr[4], lr[5], lr[6], lr[7]);
+  __m128i oa = _mm_setr_epi32(loff[0], loff[1], loff[2], loff[3]);
+  __m128i ob = _mm_setr_epi32(loff[4], loff[5], loff[6], loff[7]);
+  const __m128i vrem8 = _mm_set1_epi32((8 * rem) % sw),
                 vsw = _mm_set1_epi32(sw), vlast = _mm_set1_epi32(sw - 1),
-                vstep4 = _mm_set1_epi32(3 * (4 * wk.step + (4 * rem) / sw)),
+                vstep8 = _mm_set1_epi32(3 * (8 * wk.step + (8 * rem) / sw)),
                 vthree = _mm_set1_epi32(3);
-  const int blocks = count / 4;
-  for (int m = 0; m < blocks; m++) {
-    // The four offsets out of the vector through two 64-bit moves, which
-    // keeps them in registers.
-    uint64_t lo = (uint64_t)_mm_cvtsi128_si64(off);
-    uint64_t hi = (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(off, off));
-    __builtin_prefetch(row + (uint32_t)lo + ahead);
-    move_word(row + (uint32_t)lo, out);
-    move_word(row + (uint32_t)(lo >> 32), out + 3);
-    move_word(row + (uint32_t)hi, out + 6);
-    move_word(row + (uint32_t)(hi >> 32), out + 9);
-    out += 12;
-    r = _mm_add_epi32(r, vrem4);
+  auto advance = [&](__m128i& r, __m128i& off) {
+    r = _mm_add_epi32(r, vrem8);
     __m128i carry = _mm_cmpgt_epi32(r, vlast);   // r >= sw
     r = _mm_sub_epi32(r, _mm_and_si128(carry, vsw));
-    off = _mm_add_epi32(off, _mm_add_epi32(vstep4, _mm_and_si128(carry, vthree)));
+    off = _mm_add_epi32(off, _mm_add_epi32(vstep8, _mm_and_si128(carry, vthree)));
+  };
+  // Four offsets out of a vector through two 64-bit moves, which keeps
+  // them in registers.
+  auto move4 = [row](__m128i off, unsigned char* to) {
+    uint64_t lo = (uint64_t)_mm_cvtsi128_si64(off);
+    uint64_t hi = (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(off, off));
+    move_word(row + (uint32_t)lo, to);
+    move_word(row + (uint32_t)(lo >> 32), to + 3);
+    move_word(row + (uint32_t)hi, to + 6);
+    move_word(row + (uint32_t)(hi >> 32), to + 9);
+  };
+  const int blocks = count / 8;
+  for (int m = 0; m < blocks; m++) {
+    __builtin_prefetch(row + (uint32_t)_mm_cvtsi128_si32(oa) + ahead);
+    __builtin_prefetch(row + (uint32_t)_mm_cvtsi128_si32(ob) + ahead);
+    move4(oa, out);
+    move4(ob, out + 12);
+    out += 24;
+    advance(ra, oa);
+    advance(rb, ob);
   }
   // Lane 0 now stands at pixel DONE.
-  wk.off = _mm_cvtsi128_si32(off);
-  wk.r = _mm_cvtsi128_si32(r);
-  done = blocks * 4;
+  wk.off = _mm_cvtsi128_si32(oa);
+  wk.r = _mm_cvtsi128_si32(ra);
+  done = blocks * 8;
 #else
   (void)ahead;
 #endif
