@@ -150,13 +150,17 @@ void Fl_Image_Display::resize(int X, int Y, int W, int H) {
   redraw();
 }
 
-// Here the upper limit is tested first: for a picture smaller than the
-// view a position above shown - view (negative) becomes shown - view, and
-// only one below it becomes 0.
-static int pull_back(int pos, int shown, int view) {
+// Pulls one scrollbar's position back into range and sets its range and
+// activity. Here the upper limit is tested first: for a picture smaller
+// than the view a position above shown - view (negative) becomes
+// shown - view, and only one below it becomes 0.
+static void pull_back(Fl_Scrollbar& sb, int shown, int view) {
+  int pos = sb.value();
   if (pos > shown - view) pos = shown - view;
   else if (pos < 0) pos = 0;
-  return pos;
+  sb.value(pos, page_of(view), 0, shown);
+  if (shown > view) sb.activate();
+  else sb.deactivate();
 }
 
 void Fl_Image_Display::sync_scrollbars() {
@@ -165,15 +169,8 @@ void Fl_Image_Display::sync_scrollbars() {
     vscroll_.value(0, 1, 0, 1);
     return;
   }
-  int vw = view_w(), vh = view_h();
-  hscroll_.value(pull_back(hscroll_.value(), shown_w_, vw), page_of(vw), 0,
-                 shown_w_);
-  if (shown_w_ > vw) hscroll_.activate();
-  else hscroll_.deactivate();
-  vscroll_.value(pull_back(vscroll_.value(), shown_h_, vh), page_of(vh), 0,
-                 shown_h_);
-  if (shown_h_ > vh) vscroll_.activate();
-  else vscroll_.deactivate();
+  pull_back(hscroll_, shown_w_, view_w());
+  pull_back(vscroll_, shown_h_, view_h());
 }
 
 void Fl_Image_Display::on_scroll(Fl_Widget*, void* data) {
