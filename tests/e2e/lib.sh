@@ -82,7 +82,7 @@ e2e_setup() {
   E2E_TREE=$E2E_DIR/photos
   mkdir -p "$E2E_TREE"
   local dfile=$E2E_DIR/display
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$dfile" >"$E2E_DIR/xvfb.log" 2>&1 &
+  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$dfile" >"$E2E_DIR/xvfb.log" 2>&1 &
   E2E_XVFB=$!
   local i
   for i in $(seq 1 100); do
@@ -427,7 +427,6 @@ e2e_mixed_tree() {
 e2e_expect_entry() {
   local date exposure info
   IFS='|' read -r date exposure info <<<"${E2E_FACTS[$1]}"
-  [ -n "${E2E_SKIP_FACTS:-}" ] && { date= exposure= info=; }  # DEV ONLY
   e2e_expect_facts "${E2E_LIST[$1]}" "$date" "$exposure" "$info"
 }
 
@@ -525,4 +524,9 @@ e2e_tools_item() {
 e2e_dialog_click() {
   e2e_click "$1" "$2" "$3"
   sleep 0.1
+}
+
+# Clicks row N (from 0) of the picture list, which highlights that entry.
+e2e_click_row() {
+  e2e_click "$E2E_WIN" 60 $((45 + 18 * $1))
 }
