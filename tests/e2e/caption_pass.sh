@@ -7,6 +7,18 @@
 e2e_setup
 e2e_mixed_tree
 e2e_start_on_tree
+
+# The README's screenshot: the first picture with its facts and a caption
+# being typed.
+if [ -n "${E2E_DOCS:-}" ]; then
+  e2e_click "$E2E_WIN" 300 362
+  e2e_type "$E2E_WIN" "${E2E_CAPTIONS[0]}"
+  e2e_keys "$E2E_WIN" Tab
+  e2e_type "$E2E_WIN" "${E2E_CATRATES[0]}"
+  sleep 0.3
+  mkdir -p "$E2E_DOCS"
+  import -window "$E2E_WIN" "$E2E_DOCS/screenshot.png" || e2e_fail "no screenshot for the README"
+fi
 e2e_caption_pass
 rows=$(e2e_sql "SELECT dir, file, caption, catrate FROM captions ORDER BY rowid")
 [ "$rows" = "$(e2e_expected_rows)" ] || e2e_fail "database rows differ:
