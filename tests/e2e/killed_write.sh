@@ -32,7 +32,7 @@ seen=$(e2e_sql "SELECT file, caption, catrate FROM captions ORDER BY file")
 kill -KILL "$E2E_PID"
 wait "$E2E_PID" 2>/dev/null
 E2E_PID=
-pkill -KILL -P "$typist"; kill -KILL "$typist" 2>/dev/null; wait "$typist" 2>/dev/null
+kill -TERM "$typist" 2>/dev/null; wait "$typist" 2>/dev/null   # ends after its current key
 e2e_stop_watchdog
 
 [ "$(e2e_sql "PRAGMA integrity_check")" = ok ] || e2e_fail "integrity check: $(e2e_sql "PRAGMA integrity_check")"

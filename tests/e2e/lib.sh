@@ -44,8 +44,7 @@ e2e_fail() {
 # Ends the watchdog and its sleep.
 e2e_stop_watchdog() {
   [ -n "$E2E_WATCHDOG" ] || return 0
-  pkill -KILL -P "$E2E_WATCHDOG" 2>/dev/null
-  kill -KILL "$E2E_WATCHDOG" 2>/dev/null
+  kill -TERM "$E2E_WATCHDOG" 2>/dev/null
   wait "$E2E_WATCHDOG" 2>/dev/null
   E2E_WATCHDOG=
 }
@@ -53,10 +52,10 @@ e2e_stop_watchdog() {
 e2e_cleanup() {
   local p
   e2e_stop_watchdog
-  for p in $E2E_WATCHDOG $E2E_PID "${E2E_HELPERS[@]}"; do
+  for p in $E2E_PID "${E2E_HELPERS[@]}"; do
     kill -KILL "$p" 2>/dev/null
   done
-  for p in $E2E_WATCHDOG $E2E_PID "${E2E_HELPERS[@]}"; do
+  for p in $E2E_PID "${E2E_HELPERS[@]}"; do
     wait "$p" 2>/dev/null
   done
   if [ -n "$E2E_XVFB" ]; then
@@ -121,7 +120,10 @@ e2e_pref() {
 e2e_start() {
   ${PRIV:-} "$PICSCRIBER" "$@" >>"$E2E_DIR/prog.log" 2>&1 &
   E2E_PID=$!
-  ( sleep "$E2E_RUN_LIMIT"; kill -KILL "$E2E_PID" ) >/dev/null 2>&1 &
+  # The watchdog's sleep is ended with it (TERM), so nothing holds the
+  # test's output open after the script.
+  ( s=; trap 'kill $s; exit 0' TERM
+    sleep "$E2E_RUN_LIMIT" & s=$!; wait $s; kill -KILL "$E2E_PID" ) >/dev/null 2>&1 &
   E2E_WATCHDOG=$!
   E2E_WIN=
   e2e_log "started pid $E2E_PID"
@@ -145,7 +147,7 @@ e2e_wait_exit() {
 
 # Fails when the program's output holds a sanitizer or toolkit failure.
 e2e_check_log() {
-  if grep -E -q 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|Can.t open display' \
+  if grep -E -q 'ERROR: (AddressSanitizer|LeakSanitizer)|Sanitizer has encountered|runtime error:|Can.t open display' \
        "$E2E_DIR/prog.log" 2>/dev/null; then
     e2e_fail "the program reported a failure: $(grep -E -m1 'ERROR|runtime error|display' "$E2E_DIR/prog.log")"
   fi
