@@ -12,11 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchReport.H"
 #include "Dialogs.H"
@@ -29,6 +31,8 @@ namespace {
 
 const int kWidth = 6000, kHeight = 4000;
 const int kPictures = 200;
+const char* const kShowRun = "BM_ShowPicture/iterations:2/repeats:8/real_time_min";
+const char* const kDecodeRun = "BM_LibjpegDecode/iterations:2/repeats:8/real_time_min";
 
 std::string g_folder;  // temporary: HOME, the pictures
 std::string g_pics;    // the root directory of the window
@@ -132,6 +136,20 @@ Flu_Tree_Browser::Node* entry(int i) {
   return g_win->tree->find(picture(i).c_str());
 }
 
+// The two timings that are compared run as short repetitions, interleaved
+// at random with each other (see main), and each is judged by its fastest
+// repetition: other work on the machine then slows both alike or neither.
+double fastest(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+void timed_against_each_other(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)
+      ->Iterations(2)
+      ->Repetitions(8)
+      ->ComputeStatistics("min", fastest)
+      ->UseRealTime();
+}
+
 // show_picture through the list callback, moving between two entries so
 // each call shows (and decodes) a picture.
 void BM_ShowPicture(benchmark::State& state) {
@@ -147,7 +165,7 @@ void BM_ShowPicture(benchmark::State& state) {
       state.SkipWithError(g_win->info_out->value());
   }
 }
-BENCHMARK(BM_ShowPicture)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_ShowPicture)->Apply(timed_against_each_other);
 
 // The same file decoded once with libjpeg, to RGB in memory.
 void BM_LibjpegDecode(benchmark::State& state) {
@@ -174,7 +192,7 @@ void BM_LibjpegDecode(benchmark::State& state) {
     benchmark::DoNotOptimize(pixels[stride * kHeight / 2]);
   }
 }
-BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_LibjpegDecode)->Apply(timed_against_each_other);
 
 // The EXIF reading of show_picture: open, read the sections, close.
 void BM_ExifRead(benchmark::State& state) {
@@ -233,10 +251,15 @@ void memory_over_many_pictures() {
 
 int main(int argc, char** argv) {
   prepare();
-  benchreport::run_and_report(argc, argv);
+  std::vector<char*> args(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int n = (int)args.size();
+  args.push_back(nullptr);
+  benchreport::run_and_report(n, args.data());
 
-  double show = benchreport::ns("BM_ShowPicture/min_time:3.000/real_time");
-  double decode = benchreport::ns("BM_LibjpegDecode/min_time:3.000/real_time");
+  double show = benchreport::ns(kShowRun);
+  double decode = benchreport::ns(kDecodeRun);
   double exif = benchreport::ns("BM_ExifRead/real_time");
   double lookup = benchreport::ns("BM_CaptionLookup/real_time");
   if (show > 0 && decode > 0) {
