@@ -419,24 +419,28 @@ TEST_F(ShowPicture, HugeFrameIsRefusedAndItsCaptionStillShown) {
 // The size the decoder would see is checked even where the section reader
 // stops early or reads the sections differently.
 TEST(LoadPicture, RefusesFramesTooLargeForTheDecoder) {
+  fl_register_images();  // as the main window does; else nothing would load
   TempTree dir;
   const std::string plain = plain_jpeg();
   const std::string many = many_sections();
   const std::string fill = std::string(8, '\xFF') + app_section(3);
   const std::string stray = app_section(3) + "\x12\x34";
+  // 41887 x 34179 x 3 bytes wrap around in an int to a 23-byte buffer: a
+  // decoder handed this size writes far past what it allocated.
+  const int ww = 41887, wh = 34179;
   struct Case {
     const char* name;
     std::string bytes;
     bool reader_sees_it;  // the section reader reaches the frame header
   } cases[] = {
       {"huge", with_frame_size(plain, 0, 65000, 65000), true},
-      {"huge_wide", with_frame_size(plain, 0, 65000, 40000), true},
+      {"wrapping", with_frame_size(plain, 0, ww, wh), true},
       {"behind_many_sections",
-       with_frame_size(jpeg_with(many), many.size(), 65000, 65000), false},
+       with_frame_size(jpeg_with(many), many.size(), ww, wh), false},
       {"behind_fill_bytes",
-       with_frame_size(jpeg_with(fill), fill.size(), 65000, 65000), false},
+       with_frame_size(jpeg_with(fill), fill.size(), ww, wh), false},
       {"behind_stray_bytes",
-       with_frame_size(jpeg_with(stray), stray.size(), 65000, 65000), false},
+       with_frame_size(jpeg_with(stray), stray.size(), ww, wh), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -448,7 +452,7 @@ TEST(LoadPicture, RefusesFramesTooLargeForTheDecoder) {
     ASSERT_NE(f, nullptr);
     reader.read_sections(f);
     fclose(f);
-    EXPECT_EQ(facts.width == 65000, c.reader_sees_it);
+    EXPECT_EQ(facts.width > 640, c.reader_sees_it);
     EXPECT_EQ(load_picture(path.c_str(), facts.width, facts.height), nullptr);
   }
 
