@@ -15,9 +15,8 @@ if [ -n "${E2E_DOCS:-}" ]; then
   e2e_type "$E2E_WIN" "${E2E_CAPTIONS[0]}"
   e2e_keys "$E2E_WIN" Tab
   e2e_type "$E2E_WIN" "${E2E_CATRATES[0]}"
-  sleep 0.3
   mkdir -p "$E2E_DOCS"
-  import -window "$E2E_WIN" "$E2E_DOCS/screenshot.png" || e2e_fail "no screenshot for the README"
+  e2e_stable_shot "$E2E_WIN" "$E2E_DOCS/screenshot.png"
 fi
 e2e_caption_pass
 rows=$(e2e_sql "SELECT dir, file, caption, catrate FROM captions ORDER BY rowid")

@@ -21,9 +21,12 @@ done &
 typist=$!
 E2E_HELPERS+=("$typist")
 
-# Kill once a good part of the burst is stored, but before its end.
-for i in $(seq 1 600); do
-  n=$(e2e_sql "SELECT count(*) FROM captions" 2>/dev/null)
+# Kill once a good part of the burst is stored, but before its end. The
+# burst is followed without locking the database; the one locked read right
+# before the kill may make the write in flight fail, and the kill follows
+# at once anyway.
+for i in $(seq 1 1200); do
+  n=$(e2e_peek "SELECT count(*) FROM captions" 2>/dev/null)
   [ "${n:-0}" -ge 15 ] && break
   sleep 0.05
 done

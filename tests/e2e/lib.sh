@@ -270,8 +270,7 @@ e2e_no_message() {
 e2e_expect_message() {
   local text=$1 w ref n
   w=$(e2e_message_window 10) || { e2e_alive; e2e_fail "no message box for: $text"; }
-  sleep 0.3
-  import -window "$w" "$E2E_DIR/message.png" 2>/dev/null || e2e_fail "no screenshot of the message box"
+  e2e_stable_shot "$w" "$E2E_DIR/message.png"
   "$E2E_RENDER" message "$text" >/dev/null 2>&1 &
   local rp=$!
   E2E_HELPERS+=("$rp")
@@ -286,8 +285,7 @@ e2e_expect_message() {
     sleep 0.1
   done
   [ -n "$ref" ] || e2e_fail "the reference message box did not show"
-  sleep 0.3
-  import -window "$ref" "$E2E_DIR/message-ref.png" 2>/dev/null
+  e2e_stable_shot "$ref" "$E2E_DIR/message-ref.png"
   kill "$rp" 2>/dev/null; wait "$rp" 2>/dev/null
   # Only the text is compared: the icon and the button are drawn with or
   # without keyboard focus.
@@ -332,26 +330,44 @@ e2e_shot() {
 # e2e_expect_fields X Y W H LABEL TEXT [X Y W H LABEL TEXT ...]
 # A field's label is drawn to its left, so its box is checked from x = 60.
 e2e_expect_fields() {
-  local args=("$@") ref rp i
-  sleep 0.2
-  import -window "$E2E_WIN" "$E2E_DIR/fields.png" 2>/dev/null || e2e_fail "no screenshot"
+  local args=("$@") ref rp i try bad
   "$E2E_RENDER" fields "$@" >/dev/null 2>&1 &
   rp=$!
   E2E_HELPERS+=("$rp")
   ref=$(e2e_find_window '^e2e reference$' 10) || e2e_fail "the reference fields did not show"
-  sleep 0.3
-  import -window "$ref" "$E2E_DIR/fields-ref.png" 2>/dev/null
+  e2e_stable_shot "$ref" "$E2E_DIR/fields-ref.png"
   kill "$rp" 2>/dev/null; wait "$rp" 2>/dev/null
-  local bad=
-  for ((i = 0; i < ${#args[@]}; i += 6)); do
-    local x=${args[i]} y=${args[i+1]} w=${args[i+2]} h=${args[i+3]} label=${args[i+4]} text=${args[i+5]}
-    if [ -n "$label" ]; then w=$((w + x - 60)); x=60; fi
-    local n area="[${w}x${h}+$x+$y]"
-    n=$(compare -metric AE "$E2E_DIR/fields.png$area" "$E2E_DIR/fields-ref.png$area" null: 2>&1 |
-        sed 's/ .*//' | cut -d. -f1)
-    [ "$n" = 0 ] || bad="$bad [field at $x,$y should read \"$label${label:+ }$text\": $n pixels differ]"
+  # The program may still be drawing under load: look again for a while
+  # before calling a difference a failure.
+  for try in $(seq 1 12); do
+    sleep 0.25
+    import -window "$E2E_WIN" "$E2E_DIR/fields.png" 2>/dev/null || e2e_fail "no screenshot"
+    bad=
+    for ((i = 0; i < ${#args[@]}; i += 6)); do
+      local x=${args[i]} y=${args[i+1]} w=${args[i+2]} h=${args[i+3]} label=${args[i+4]} text=${args[i+5]}
+      if [ -n "$label" ]; then w=$((w + x - 60)); x=60; fi
+      local n area="[${w}x${h}+$x+$y]"
+      n=$(compare -metric AE "$E2E_DIR/fields.png$area" "$E2E_DIR/fields-ref.png$area" null: 2>&1 |
+          sed 's/ .*//' | cut -d. -f1)
+      [ "$n" = 0 ] || bad="$bad [field at $x,$y should read \"$label${label:+ }$text\": $n pixels differ]"
+    done
+    [ -z "$bad" ] && return 0
   done
-  [ -z "$bad" ] || e2e_fail "fields differ:$bad"
+  e2e_fail "fields differ:$bad"
+}
+
+# Screenshot of a window once its drawing has settled (two equal pictures
+# in a row, at most about three seconds): e2e_stable_shot WIN FILE
+e2e_stable_shot() {
+  local try
+  sleep 0.2
+  import -window "$1" "$2" 2>/dev/null || e2e_fail "no screenshot of window $1"
+  for try in $(seq 1 12); do
+    sleep 0.25
+    import -window "$1" "$2.next.png" 2>/dev/null || e2e_fail "no screenshot of window $1"
+    [ "$(e2e_diff_pixels "$2" "$2.next.png")" = 0 ] && { rm -f "$2.next.png"; return 0; }
+    mv "$2.next.png" "$2"
+  done
 }
 
 # The four fact fields of the main window (file, date, exposure, size/model).
@@ -363,16 +379,25 @@ e2e_expect_root() {   # e2e_expect_root COUNT ROOT
   e2e_expect_fields 210 375 385 25 "$1 files found in" "$2"
 }
 
-# Runs an SQL query on the program's database and prints the rows.
+# Runs an SQL query on the program's database and prints the rows. It
+# locks the file like any reader: the program sets no busy time-out, so a
+# write of the program that meets this read fails with its error message.
+# Use it while the program is idle or gone; e2e_peek while it may write.
 e2e_sql() {
   sqlite3 -batch -noheader -cmd '.timeout 2000' "$E2E_DB" "$1"
 }
 
-# Waits until a query prints EXPECTED: e2e_wait_sql QUERY EXPECTED [LIMIT]
+# The same query without taking any lock (the file read as it lies), for
+# polling while the program writes; may fail or see a write half done.
+e2e_peek() {
+  sqlite3 -batch -noheader "file:$E2E_DB?immutable=1" "$1"
+}
+
+# Waits until a query, peeked, prints EXPECTED: e2e_wait_sql QUERY EXPECTED [LIMIT]
 e2e_wait_sql() {
   local i out
   for i in $(seq 1 $((${3:-10} * 10))); do
-    out=$(e2e_sql "$1" 2>/dev/null) && [ "$out" = "$2" ] && return 0
+    out=$(e2e_peek "$1" 2>/dev/null) && [ "$out" = "$2" ] && return 0
     sleep 0.1
   done
   e2e_fail "query '$1' gave '$out', expected '$2'"
@@ -465,10 +490,12 @@ e2e_write() {
 }
 
 # Captions of the pass over the mixed tree, one per entry of E2E_LIST: quotes,
-# SQL text, outer spaces, non-ASCII letters and an empty category/rating
-# must all arrive byte for byte.
+# SQL text, outer spaces, LIKE wildcards and an empty category/rating must
+# all arrive byte for byte. (Letters beyond ASCII come through the text
+# caption file instead: xdotool types them by remapping a key on the fly,
+# which the toolkit can miss under load.)
 E2E_CAPTIONS=("Morning at the lake" "It's \"quoted\"; DROP TABLE captions;--"
-  "clip thumbnail" "  spaced  out  " "Café crème, naïve" "last one")
+  "clip thumbnail" "  spaced  out  " "Cafe at noon, 50% off_" "last one")
 E2E_CATRATES=("3" "A+" "" "x y" "5" "9")
 
 # One pass over the whole list from its first entry, checking each entry's

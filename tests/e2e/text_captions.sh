@@ -8,9 +8,10 @@ e2e_setup
 e2e_mixed_tree
 # Letter case and slash direction of the path do not matter; a carriage
 # return before the line feed is dropped; only the first matching line
-# counts; a path not at the very start of the line does not match.
+# counts; a path not at the very start of the line does not match; bytes
+# beyond ASCII pass through unchanged.
 captions=$E2E_DIR/captions.txt
-printf '%s\n' '/ALPHA.JPG 4 Lake at dawn' '\b_street.JPG B+ Street\with backslash' \
+printf '%s\n' '/ALPHA.JPG 4 Lake at dawn' '\b_street.JPG B+ Straße, Café\with backslash' \
   '  /img10.jpg 1 leading spaces do not match' '/Alpha.jpg 1 second line for a picture' \
   '/img9.jpg  Empty token caption' > "$captions"
 printf '/clip.avi 2 Clip from the text file\r\n' >> "$captions"
@@ -36,7 +37,7 @@ e2e_click "$E2E_WIN" 300 362
 e2e_walk_with_enter 10
 rows=$(e2e_sql "SELECT file, caption, catrate FROM captions ORDER BY rowid")
 expected='/Alpha.jpg|Lake at dawn|4
-/b_street.JPG|Street\with backslash|B+
+/b_street.JPG|Straße, Café\with backslash|B+
 /clip.avi|Clip from the text file|2
 /img10.jpg|Clip from the text file|2
 /img9.jpg|Empty token caption|
