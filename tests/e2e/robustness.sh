@@ -3,8 +3,8 @@
 # empty x.jpg, a directory named trip.jpg, a directory link that leads back
 # to its parent, a link to itself named knot.jpg and a folder the user may
 # not read. The program lists what it should, Enter moves through every
-# entry, and it never crashes. It runs as an unprivileged user, since root
-# reads a folder of mode 000.
+# entry, and it never crashes. Started by root it runs as the unprivileged
+# user nobody, since root reads a folder of mode 000.
 . "$(dirname "$0")/lib.sh"
 e2e_setup
 cp "$PICSCRIBER_SAMPLES"/malformed/*.jpg "$E2E_TREE/" || e2e_fail "no malformed samples"
@@ -16,8 +16,10 @@ ln -s knot.jpg "$E2E_TREE/knot.jpg"
 e2e_camera ianare__Konica_Minolta_DiMAGE_Z3.jpg locked/secret.jpg
 chmod 000 "$E2E_TREE/locked"
 e2e_write_prefs lastdir "$E2E_TREE"
-chown -R 65534:65534 "$HOME"
-PRIV="setpriv --reuid=65534 --regid=65534 --clear-groups"
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R 65534:65534 "$HOME"
+  PRIV="setpriv --reuid=65534 --regid=65534 --clear-groups"
+fi
 
 # What the list must hold apart from the loop, in byte order.
 expected=$( { cd "$PICSCRIBER_SAMPLES/malformed" && ls ./*.jpg | sed 's|^\./|/|'
