@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <map>
 
 namespace benchreport {
@@ -12,6 +13,9 @@ static std::map<std::string, double> g_times;
 namespace {
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
+  // Colour only on a terminal, so collected logs hold plain goal lines.
+  RecordingReporter()
+      : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.iterations > 0)
