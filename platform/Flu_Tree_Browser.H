@@ -166,6 +166,7 @@ class Flu_Tree_Browser : public Fl_Group {
   Node* hilighted_ = nullptr;
   Node* selected_ = nullptr;
   Node* callback_node_ = nullptr;
+  Node* last_added_ = nullptr;   // hint for the next add: scans add neighbours
   int callback_reason_ = FLU_HILIGHTED;
   int selection_mode_ = FLU_SINGLE_SELECT;
   bool selection_follows_hilight_ = false;

@@ -3,6 +3,7 @@
 // Flu_Tree_Browser_draw.cxx.
 #include "Flu_Tree_Browser.H"
 
+#include <iterator>
 #include <utility>
 
 // ---- Node ---------------------------------------------------------------
@@ -53,10 +54,22 @@ Flu_Tree_Browser::Node* Flu_Tree_Browser::add_child(Node* parent, std::string na
                                                     bool branch, bool show_label) {
   if (!parent->children_) parent->children_.reset(new Node::Children);
   Node::Children& kids = *parent->children_;
-  Node::Children::iterator it = kids.lower_bound(Node::Key{name, branch});
-  if (it != kids.end() && (*it)->branch_ == branch && (*it)->name_ == name) return *it;
+  const Node::Key key{name, branch};
+  // A directory scan adds a folder's files one after another, mostly right
+  // after the entry added before: try that place first, and search the
+  // folder's entries only when the new name does not belong there.
+  Node::Children::iterator it;
+  Node* prev = last_added_;
+  if (prev && prev->parent_ == parent && Node::Less::less(Node::Less::key(prev), key) &&
+      ((it = std::next(prev->self_)) == kids.end() || Node::Less::less(key, Node::Less::key(*it)))) {
+    // `it` is where the new entry goes, and no entry of that name exists.
+  } else {
+    it = kids.lower_bound(key);
+    if (it != kids.end() && (*it)->branch_ == branch && (*it)->name_ == name) return *it;
+  }
   std::unique_ptr<Node> made(new Node(std::move(name), parent, branch, show_label));
   made->self_ = kids.insert(it, made.get());
+  last_added_ = made.get();
   lines_dirty_ = true;
   redraw();
   return made.release();
@@ -100,6 +113,7 @@ void Flu_Tree_Browser::clear() {
   hilighted_ = nullptr;
   selected_ = nullptr;
   callback_node_ = nullptr;
+  last_added_ = nullptr;
   lines_.clear();
   lines_dirty_ = true;
   top_ = 0;
