@@ -1,6 +1,7 @@
 #include "ExportWindow.H"
 
 #include "Dialogs.H"
+#include "sql_statement.H"
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
@@ -160,16 +161,16 @@ int ExportWindow::export_to(const char* path) {
   sqlite3_stmt* st = nullptr;
   int rc;
   if (all) {
-    rc = sqlite3_prepare(db, all_dirs_sql, sizeof(all_dirs_sql) - 1, &st, nullptr);
+    rc = prepare_statement(db, all_dirs_sql, sizeof(all_dirs_sql) - 1, &st);
     if (rc == SQLITE_OK) sqlite3_bind_text(st, 1, "%", 1, SQLITE_STATIC);
   } else {
-    rc = sqlite3_prepare(db, cur_dir_sql, sizeof(cur_dir_sql) - 1, &st, nullptr);
+    rc = prepare_statement(db, cur_dir_sql, sizeof(cur_dir_sql) - 1, &st);
     if (rc == SQLITE_OK)
       sqlite3_bind_text(st, 1, dir_text, (int)strlen(dir_text), SQLITE_TRANSIENT);
   }
   if (rc != SQLITE_OK) {
     snprintf(error_text, sizeof(error_text),
-             "Export failed: database error (%s).", sqlite3_errmsg(db));
+             "Export failed: database error (%s).", database_error(db, rc));
     fclose(out.f);
     return rc;
   }
@@ -199,11 +200,10 @@ int ExportWindow::export_to(const char* path) {
   }
 
   if (out.err == 0 && rc != SQLITE_DONE) {
-    // The statement's own error text is only in place after the finalize.
-    sqlite3_finalize(st);
     snprintf(error_text, sizeof(error_text),
              "Export failed: database error (%s).\n"
-             "The lines written before it stay in the file.", sqlite3_errmsg(db));
+             "The lines written before it stay in the file.", database_error(db, rc));
+    sqlite3_finalize(st);
     fclose(out.f);
     return rc;
   }

@@ -16,6 +16,7 @@
 
 #include "Dialogs.H"
 #include "Flu_Tree_Browser.H"
+#include "sql_statement.H"
 
 namespace {
 
@@ -37,18 +38,8 @@ static_assert(sizeof(write_sql) - 1 == 75, "write statement length");
 
 const char db_name[] = "picscr.db";
 
-int prepare(sqlite3* db, const char* sql, int len, sqlite3_stmt** stmt) {
-  *stmt = 0;
-  if (!db) return SQLITE_MISUSE;  // the database could not be opened at all
-  return sqlite3_prepare_v2(db, sql, len, stmt, 0);
-}
-
 void bind_input(sqlite3_stmt* stmt, int n, Fl_Input* in) {
   sqlite3_bind_text(stmt, n, in->value(), in->size(), SQLITE_TRANSIENT);
-}
-
-const char* error_text(sqlite3* db, int rc) {
-  return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
 
 }  // namespace
@@ -62,18 +53,18 @@ void nWindow::open_database() {
   sqlite3_open(path, &db);
 
   sqlite3_stmt* stmt;
-  int rc = prepare(db, probe_sql, sizeof(probe_sql) - 1, &stmt);
+  int rc = prepare_statement(db, probe_sql, sizeof(probe_sql) - 1, &stmt);
   sqlite3_finalize(stmt);
   // Only "no such table" creates it: a busy or broken database is left alone.
   if (rc != SQLITE_ERROR) return;
-  if (prepare(db, create_sql, sizeof(create_sql) - 1, &stmt) == SQLITE_OK)
+  if (prepare_statement(db, create_sql, sizeof(create_sql) - 1, &stmt) == SQLITE_OK)
     sqlite3_step(stmt);
   sqlite3_finalize(stmt);
 }
 
 int nWindow::lookup_db_caption() {
   sqlite3_stmt* stmt;
-  int rc = prepare(db, lookup_sql, sizeof(lookup_sql) - 1, &stmt);
+  int rc = prepare_statement(db, lookup_sql, sizeof(lookup_sql) - 1, &stmt);
   if (rc != SQLITE_OK) return rc;
   bind_input(stmt, 1, root_in);
   bind_input(stmt, 2, file_out);
@@ -107,9 +98,9 @@ int nWindow::write_caption() {
   if (file_count == 0) return -1;
 
   sqlite3_stmt* stmt;
-  int rc = prepare(db, write_sql, sizeof(write_sql) - 1, &stmt);
+  int rc = prepare_statement(db, write_sql, sizeof(write_sql) - 1, &stmt);
   if (rc != SQLITE_OK) {
-    Dialogs::message("Database error (%s)!", error_text(db, rc));
+    Dialogs::message("Database error (%s)!", database_error(db, rc));
     return rc;
   }
   bind_input(stmt, 1, root_in);
@@ -121,7 +112,7 @@ int nWindow::write_caption() {
     // The text is copied first: finalizing may replace the connection's
     // error message.
     char why[512];
-    snprintf(why, sizeof(why), "%s", error_text(db, rc));
+    snprintf(why, sizeof(why), "%s", database_error(db, rc));
     sqlite3_finalize(stmt);
     Dialogs::message("Database error: (%s)!", why);
     return rc;

@@ -16,7 +16,7 @@
 
 nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
     : Fl_Double_Window(w, h, label),
-      prefs(0), db(0), file_count(0), lookcatrate(0), keep_caption(false) {
+      prefs(0), db(0), file_count(0), lookcatrate(0) {
   defcatr[0] = 0;
   fl_register_images();
   image = 0;

@@ -25,10 +25,6 @@ namespace {
 typedef std::set<std::pair<dev_t, ino_t> > DirSet;
 DirSet* walked = 0;
 
-bool has_ending(const char* name, size_t len, const char* ext) {
-  return len >= 4 && strcasecmp(name + len - 4, ext) == 0;
-}
-
 // The chooser may hand back a folder with a trailing "/"; the root text has
 // none, except for the file system's own root and a drive's root ("C:/").
 void trim_trailing_slashes(char* path) {
@@ -110,12 +106,11 @@ void nWindow::scan_dir(const char* dir) {
       if (dir_len + name_len + 2 > sizeof(path)) continue;
       memcpy(path, dir, dir_len);
       memcpy(path + dir_len, name, name_len + 1);
-      size_t len = dir_len + name_len;
       // The listing already marks directories (and links to them) with a
       // trailing "/", so no entry needs a second stat here.
       if (name[name_len - 1] == '/') {
         scan_dir(path);
-      } else if (has_ending(path, len, ".avi") || has_ending(path, len, ".jpg")) {
+      } else if (fl_filename_match(path, "*.avi") || fl_filename_match(path, "*.jpg")) {
         tree->add(path, 0, true);
         file_count++;
       }

@@ -16,6 +16,10 @@ void run_and_report(int argc, char** argv);
 // e.g. "BM_Lookup/100000"); 0 when no such run was recorded.
 double ns(const std::string& name);
 
+// Makes a fresh folder /tmp/PREFIX-XXXXXX for a benchmark's files and
+// returns its path; a benchmark that cannot have one stops at once.
+std::string temp_folder(const char* prefix);
+
 // Prints "NAME: ratio R (goal G)" and a second, free-form detail line when
 // DETAIL is not empty.
 void goal(const std::string& name, double ratio, double goal,

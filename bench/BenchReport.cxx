@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 #include <map>
 
@@ -39,6 +40,15 @@ void run_and_report(int argc, char** argv) {
 double ns(const std::string& name) {
   auto it = g_times.find(name);
   return it == g_times.end() ? 0.0 : it->second;
+}
+
+std::string temp_folder(const char* prefix) {
+  std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
+  if (!mkdtemp(&tmpl[0])) {
+    perror("mkdtemp");
+    exit(1);
+  }
+  return tmpl;
 }
 
 void goal(const std::string& name, double ratio, double goal,

@@ -36,12 +36,7 @@ std::string out_path() { return g_folder + "/export.txt"; }
 // A caption database of kRows rows spread over kDirs directories, inserted
 // in an order the export has to sort.
 void make_database() {
-  char tmpl[] = "/tmp/picscriber-export-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) {
-    perror("mkdtemp");
-    exit(1);
-  }
-  g_folder = tmpl;
+  g_folder = benchreport::temp_folder("picscriber-export-bench");
   sqlite3* db = nullptr;
   sqlite3_open(db_path().c_str(), &db);
   sqlite3_exec(db, "CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file))",

@@ -33,8 +33,7 @@ void touch(const std::string& path) {
 }
 
 std::string make_tree(int scale) {
-  char tmpl[] = "/tmp/picscriber-reload-bench-XXXXXX";
-  std::string root = mkdtemp(tmpl);
+  std::string root = benchreport::temp_folder("picscriber-reload-bench");
   int n = 0;
   auto name = [&n]() {
     char buf[32];
@@ -114,9 +113,8 @@ BENCHMARK(BM_PlainWalk)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(
 
 int main(int argc, char** argv) {
   // Preferences and the database go to a HOME of the benchmark's own.
-  char home[] = "/tmp/picscriber-reload-home-XXXXXX";
-  if (!mkdtemp(home)) return 1;
-  setenv("HOME", home, 1);
+  const std::string home = benchreport::temp_folder("picscriber-reload-home");
+  setenv("HOME", home.c_str(), 1);
   // The window needs a root to start on and must never ask for one.
   Dialogs::chooser_hook = [](int, const char*, const char*, std::string&) { return 1; };
   Dialogs::message_hook = [](const char*) {};

@@ -105,12 +105,7 @@ void write_picture(const std::string& path) {
 // Everything in a temporary folder: HOME (preferences, caption database)
 // and the root directory with one large picture under kPictures names.
 void prepare() {
-  char tmpl[] = "/tmp/picscriber-show-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) {
-    perror("mkdtemp");
-    exit(1);
-  }
-  g_folder = tmpl;
+  g_folder = benchreport::temp_folder("picscriber-show-bench");
   setenv("HOME", g_folder.c_str(), 1);
   g_pics = g_folder + "/pics";
   mkdir(g_pics.c_str(), 0700);

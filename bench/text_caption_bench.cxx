@@ -30,12 +30,7 @@ std::string pictures() { return g_folder + "/pictures"; }
 // Lines in the shape the current-directory export writes, the paths spread
 // over day folders so that neighbouring lines share long prefixes.
 void make_folder_and_file() {
-  char tmpl[] = "/tmp/picscriber-text-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) {
-    perror("mkdtemp");
-    exit(1);
-  }
-  g_folder = tmpl;
+  g_folder = benchreport::temp_folder("picscriber-text-bench");
   mkdir(pictures().c_str(), 0755);
   FILE* f = fopen(caption_file().c_str(), "w");
   if (!f) {

@@ -73,6 +73,10 @@ class Fl_Image_Display : public Fl_Group {
   bool has_pixels() const;
   void fit();
   static void set_scrollbar(Fl_Scrollbar& sb, int pos, int shown, int view);
+
+  // True when gamma_table maps every byte to itself (set by display_gamma),
+  // so that lines can be copied as they are.
+  static bool gamma_identity_;
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include <math.h>
 
 unsigned char Fl_Image_Display::gamma_table[256];
+bool Fl_Image_Display::gamma_identity_ = false;
 
 Fl_Image_Display::Fl_Image_Display(int X, int Y, int W, int H, const char* L)
   : Fl_Group(X, Y, W, H, L),
@@ -98,11 +99,17 @@ static int page_of(int view) {
   return view < 0 ? 0 : view;
 }
 
-void Fl_Image_Display::set_scrollbar(Fl_Scrollbar& sb, int pos, int shown,
-                                     int view) {
-  sb.value(clamp_position(pos, shown, view), page_of(view), 0, shown);
+// Sets a scrollbar to POS over a range of SHOWN pixels, active only when the
+// picture exceeds the view.
+static void set_range(Fl_Scrollbar& sb, int pos, int shown, int view) {
+  sb.value(pos, page_of(view), 0, shown);
   if (shown > view) sb.activate();
   else sb.deactivate();
+}
+
+void Fl_Image_Display::set_scrollbar(Fl_Scrollbar& sb, int pos, int shown,
+                                     int view) {
+  set_range(sb, clamp_position(pos, shown, view), shown, view);
 }
 
 void Fl_Image_Display::scale(float s) {
@@ -158,9 +165,7 @@ static void pull_back(Fl_Scrollbar& sb, int shown, int view) {
   int pos = sb.value();
   if (pos > shown - view) pos = shown - view;
   else if (pos < 0) pos = 0;
-  sb.value(pos, page_of(view), 0, shown);
-  if (shown > view) sb.activate();
-  else sb.deactivate();
+  set_range(sb, pos, shown, view);
 }
 
 void Fl_Image_Display::sync_scrollbars() {
@@ -189,10 +194,13 @@ void Fl_Image_Display::scroll_to(int X, int Y) {
 // byte range (a negative or odd g) are held at its ends.
 void Fl_Image_Display::display_gamma(float g) {
   float e = (float)(g / 2.2);
+  bool identity = true;
   for (int i = 0; i < 256; i++) {
     double v = pow(i / 255.0, e) * 255.0 + 0.5;
     if (!(v >= 0)) v = 0;
     if (v > 255) v = 255;
     gamma_table[i] = (unsigned char)(int)v;
+    if (gamma_table[i] != i) identity = false;
   }
+  gamma_identity_ = identity;
 }

@@ -163,17 +163,6 @@ void copy_rgb_words(const unsigned char* row, Walk& wk, int count,
   }
 }
 
-// True when the table maps every byte to itself (display gamma 2.2).
-bool table_is_identity(const unsigned char* g) {
-  static unsigned char identity[256];
-  static bool made = false;
-  if (!made) {
-    for (int i = 0; i < 256; i++) identity[i] = (unsigned char)i;
-    made = true;
-  }
-  return memcmp(g, identity, 256) == 0;
-}
-
 template <int D, int OD>
 void copy_any(const unsigned char* row, Walk& wk, int count, unsigned char* out,
               const unsigned char* g, bool identity) {
@@ -269,7 +258,7 @@ void Fl_Image_Display::scaled_line_cb(void* data, int x, int y, int n,
 
   const unsigned char* row = px.base + (long)ys * px.stride;
   const unsigned char* g = gamma_table;
-  const bool identity = table_is_identity(g);
+  const bool identity = gamma_identity_;
   switch (px.d) {
   case 1:
     if (identity && step == 1 && rem == 0) memcpy(buf, row + wk.off, inside);
