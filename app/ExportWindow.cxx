@@ -1,6 +1,8 @@
 #include "ExportWindow.H"
 
 #include "Dialogs.H"
+#include "path_size.H"
+#include "settings.H"
 #include "sql_statement.H"
 
 #include <FL/Fl_Button.H>
@@ -12,7 +14,6 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,25 +27,31 @@ static const char all_dirs_sql[] =
 static const char cur_dir_sql[] =
     "SELECT dir, file, catrate, caption FROM captions "
     "WHERE dir = ? ORDER BY dir, file";
-static_assert(sizeof(all_dirs_sql) - 1 == 84, "the all-directories statement text");
-
-static const char* const key_alldirs = "exp/alldirs";
-static const char* const key_stampdir = "exp/stampdir";
-static const char* const key_catrate = "exp/lookcatrate";
+static_assert(sql_length(all_dirs_sql) == 84, "the all-directories statement text");
+static_assert(sql_length(cur_dir_sql) == 81, "the current-directory statement text");
 
 namespace {
 
+// The reason of a failed call: errno is cleared before each call, so a
+// reason left over from an earlier call is never reported; a call that
+// failed without saying why counts as an I/O error.
+int failure_reason() { return errno ? errno : EIO; }
+
 // The open export file. The first failed write stops all further output and
-// keeps its errno, so the export can say why it stopped.
+// keeps its reason, so the export can say why it stopped.
 struct ExportFile {
   FILE* f;
   int err;  // 0 while every write succeeded
 
   void put(const char* s, size_t n) {
-    if (err == 0 && n > 0 && fwrite(s, 1, n, f) != n) err = errno ? errno : EIO;
+    if (err != 0 || n == 0) return;
+    errno = 0;
+    if (fwrite(s, 1, n, f) != n) err = failure_reason();
   }
   void put(char c) {
-    if (err == 0 && fputc(c, f) == EOF) err = errno ? errno : EIO;
+    if (err != 0) return;
+    errno = 0;
+    if (fputc(c, f) == EOF) err = failure_reason();
   }
 };
 
@@ -101,31 +108,24 @@ void ExportWindow::cb_cancel(Fl_Widget*, void* v) {
 
 void ExportWindow::load_prefs() {
   // Only presence counts: a key holding 0 still turns its option on.
-  if (prefs->entryExists(key_alldirs))
+  if (settings::flag(prefs, settings::exp_alldirs))
     all_radio->value(1);
   else
     cur_radio->value(1);
-  if (prefs->entryExists(key_stampdir)) headers_check->value(1);
-  if (prefs->entryExists(key_catrate)) catrate_check->value(1);
+  if (settings::flag(prefs, settings::exp_stampdir)) headers_check->value(1);
+  if (settings::flag(prefs, settings::exp_lookcatrate)) catrate_check->value(1);
 }
 
 // Stored in memory only: the file is written when the main window's store is
 // destroyed at quit.
-static void store_option(Fl_Preferences* prefs, const char* key, int on) {
-  if (on)
-    prefs->set(key, 1);
-  else
-    prefs->deleteEntry(key);
-}
-
 void ExportWindow::save_prefs() {
-  store_option(prefs, key_alldirs, all_radio->value());
-  store_option(prefs, key_stampdir, headers_check->value());
-  store_option(prefs, key_catrate, catrate_check->value());
+  settings::store_flag(prefs, settings::exp_alldirs, all_radio->value() != 0);
+  settings::store_flag(prefs, settings::exp_stampdir, headers_check->value() != 0);
+  settings::store_flag(prefs, settings::exp_lookcatrate, catrate_check->value() != 0);
 }
 
 void ExportWindow::do_export() {
-  char path[PATH_MAX];
+  char path[path_size];
   int r = Dialogs::choose(Fl_Native_File_Chooser::BROWSE_SAVE_FILE,
                           "Export caption file", nullptr, path, sizeof(path));
   if (r != 0) {
@@ -151,20 +151,21 @@ int ExportWindow::export_to(const char* path) {
   // comparison sees the whole text however long it is.
   std::string last_dir;
 
+  errno = 0;
   ExportFile out = {fopen(path, "a"), 0};
   if (!out.f) {
     snprintf(error_text, sizeof(error_text),
-             "Export failed: cannot open %.900s (%s).", path, strerror(errno));
+             "Export failed: cannot open %.900s (%s).", path, strerror(failure_reason()));
     return OPEN_FAILED;
   }
 
   sqlite3_stmt* st = nullptr;
   int rc;
   if (all) {
-    rc = prepare_statement(db, all_dirs_sql, sizeof(all_dirs_sql) - 1, &st);
+    rc = prepare_statement(db, all_dirs_sql, &st);
     if (rc == SQLITE_OK) sqlite3_bind_text(st, 1, "%", 1, SQLITE_STATIC);
   } else {
-    rc = prepare_statement(db, cur_dir_sql, sizeof(cur_dir_sql) - 1, &st);
+    rc = prepare_statement(db, cur_dir_sql, &st);
     if (rc == SQLITE_OK)
       sqlite3_bind_text(st, 1, dir_text, (int)strlen(dir_text), SQLITE_TRANSIENT);
   }
@@ -209,7 +210,8 @@ int ExportWindow::export_to(const char* path) {
   }
   sqlite3_finalize(st);
   // A full disk usually shows only when the buffered lines reach it.
-  if (fclose(out.f) != 0 && out.err == 0) out.err = errno ? errno : EIO;
+  errno = 0;
+  if (fclose(out.f) != 0 && out.err == 0) out.err = failure_reason();
   if (out.err != 0) {
     snprintf(error_text, sizeof(error_text),
              "Export failed: cannot write %.900s (%s).", path, strerror(out.err));

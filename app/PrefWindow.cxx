@@ -1,6 +1,8 @@
 #include "PrefWindow.H"
 
 #include "Dialogs.H"
+#include "path_size.H"
+#include "settings.H"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -9,7 +11,6 @@
 #include <FL/Fl_Native_File_Chooser.H>
 #include <FL/Fl_Preferences.H>
 #include <FL/Fl_Return_Button.H>
-#include <FL/filename.H>
 
 static const char intro_text[] =
     "If you haven't already captioned a picture, Picscriber can look for "
@@ -32,10 +33,10 @@ PrefWindow::PrefWindow(const char* label, Fl_Preferences* p)
   end();
 
   char setting[256];
-  prefs->get("captfile_r", setting, "", sizeof(setting));
+  prefs->get(settings::captfile_r, setting, "", sizeof(setting));
   file_input->value(setting);
   // The option is the key's presence; its value is not looked at.
-  catrate_check->value(prefs->entryExists("lookcatrate") ? 1 : 0);
+  catrate_check->value(settings::flag(prefs, settings::lookcatrate) ? 1 : 0);
 
   // No callback of our own on the window: the toolkit's default hides it,
   // so the close box and Escape end the dialog like "Cancel".
@@ -47,7 +48,7 @@ PrefWindow::~PrefWindow() {
 }
 
 void PrefWindow::browse() {
-  char chosen[FL_PATH_MAX];
+  char chosen[path_size];
   int r = Dialogs::choose(Fl_Native_File_Chooser::BROWSE_FILE,
                           "Select a caption file to read", "*.txt",
                           chosen, sizeof(chosen));
@@ -58,11 +59,8 @@ void PrefWindow::browse() {
 }
 
 void PrefWindow::save() {
-  prefs->set("captfile_r", file_input->value());
-  if (catrate_check->value())
-    prefs->set("lookcatrate", 1);
-  else
-    prefs->deleteEntry("lookcatrate");
+  prefs->set(settings::captfile_r, file_input->value());
+  settings::store_flag(prefs, settings::lookcatrate, catrate_check->value() != 0);
   prefs->flush();
   hide();
 }

@@ -31,10 +31,10 @@ const char lookup_sql[] =
 const char write_sql[] =
     "INSERT OR REPLACE INTO captions (dir,file,caption,catrate) VALUES (?,?,?,?)";
 
-static_assert(sizeof(probe_sql) - 1 == 48, "probe statement length");
-static_assert(sizeof(create_sql) - 1 == 71, "create statement length");
-static_assert(sizeof(lookup_sql) - 1 == 64, "lookup statement length");
-static_assert(sizeof(write_sql) - 1 == 75, "write statement length");
+static_assert(sql_length(probe_sql) == 48, "probe statement length");
+static_assert(sql_length(create_sql) == 71, "create statement length");
+static_assert(sql_length(lookup_sql) == 64, "lookup statement length");
+static_assert(sql_length(write_sql) == 75, "write statement length");
 
 const char db_name[] = "picscr.db";
 
@@ -53,18 +53,18 @@ void nWindow::open_database() {
   sqlite3_open(path, &db);
 
   sqlite3_stmt* stmt;
-  int rc = prepare_statement(db, probe_sql, sizeof(probe_sql) - 1, &stmt);
+  int rc = prepare_statement(db, probe_sql, &stmt);
   sqlite3_finalize(stmt);
   // Only "no such table" creates it: a busy or broken database is left alone.
   if (rc != SQLITE_ERROR) return;
-  if (prepare_statement(db, create_sql, sizeof(create_sql) - 1, &stmt) == SQLITE_OK)
+  if (prepare_statement(db, create_sql, &stmt) == SQLITE_OK)
     sqlite3_step(stmt);
   sqlite3_finalize(stmt);
 }
 
 int nWindow::lookup_db_caption() {
   sqlite3_stmt* stmt;
-  int rc = prepare_statement(db, lookup_sql, sizeof(lookup_sql) - 1, &stmt);
+  int rc = prepare_statement(db, lookup_sql, &stmt);
   if (rc != SQLITE_OK) return rc;
   bind_input(stmt, 1, root_in);
   bind_input(stmt, 2, file_out);
@@ -98,7 +98,7 @@ int nWindow::write_caption() {
   if (file_count == 0) return -1;
 
   sqlite3_stmt* stmt;
-  int rc = prepare_statement(db, write_sql, sizeof(write_sql) - 1, &stmt);
+  int rc = prepare_statement(db, write_sql, &stmt);
   if (rc != SQLITE_OK) {
     Dialogs::message("Database error (%s)!", database_error(db, rc));
     return rc;

@@ -15,7 +15,7 @@
 
 #include <FL/Fl_Double_Window.H>
 
-#include <climits>
+#include "path_size.H"
 
 class Fl_Preferences;
 class Fl_Menu_Bar;
@@ -29,14 +29,10 @@ struct sqlite3;
 
 class nWindow : public Fl_Double_Window {
  public:
-  // Size of the buffers that hold a file-system path (scan paths, full
-  // paths of pictures, the database path): the platform's path limit, so
-  // deep trees are handled whole. Preference texts keep their 256 bytes.
-  static const int path_size = PATH_MAX;
-
   Fl_Preferences* prefs;     // per-user store "qorvalex"/"picscr"; owned,
                              // destroyed (and set to null) by quit()
-  sqlite3* db;               // caption database; opened once, never closed
+  sqlite3* db;               // caption database; opened once at start-up,
+                             // closed by the destructor
   int file_count;            // pictures listed by the last scan
   char defcatr[256];         // default category/rating ("defcatr"), <= 254
   int lookcatrate;           // text caption lines carry a category/rating

@@ -13,6 +13,7 @@
 #include "Fl_Image_Display.H"
 #include "Flu_Tree_Browser.H"
 #include "WindowIcon.H"
+#include "settings.H"
 
 nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
     : Fl_Double_Window(w, h, label),
@@ -49,8 +50,8 @@ nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
   setup_widgets();
 
   char lastdir[256], lastpic[256];
-  prefs->get("lastdir", lastdir, "", sizeof(lastdir));
-  prefs->get("lastpic", lastpic, "", sizeof(lastpic));
+  prefs->get(settings::lastdir, lastdir, "", sizeof(lastdir));
+  prefs->get(settings::lastpic, lastpic, "", sizeof(lastpic));
   root_in->value(lastdir);
 
   show(argc, argv);
@@ -117,8 +118,8 @@ void nWindow::setup_widgets() {
 }
 
 void nWindow::read_prefs() {
-  prefs->get("defcatr", defcatr, "", 255);
-  prefs->get("lookcatrate", lookcatrate, 0);
+  prefs->get(settings::defcatr, defcatr, "", 255);
+  prefs->get(settings::lookcatrate, lookcatrate, 0);
 }
 
 void nWindow::set_readonly(Fl_Input* in) {
@@ -130,8 +131,8 @@ void nWindow::set_readonly(Fl_Input* in) {
 void nWindow::quit() {
   if (prefs) {
     // find_path() reuses its buffer; set() copies the text at once.
-    prefs->set("lastpic", tree->find_path(tree->get_selected(1)));
-    prefs->set("lastdir", root_in->value());
+    prefs->set(settings::lastpic, tree->find_path(tree->get_selected(1)));
+    prefs->set(settings::lastdir, root_in->value());
     delete prefs;  // writes the file when a value changed
     prefs = 0;
   }

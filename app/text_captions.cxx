@@ -12,6 +12,7 @@
 
 #include "Dialogs.H"
 #include "PrefWindow.H"
+#include "settings.H"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Input.H>
@@ -64,7 +65,7 @@ int nWindow::lookup_text_caption() {
   size_t n = strlen(path);
 
   char setting[256];
-  prefs->get("captfile_r", setting, "", sizeof(setting));
+  prefs->get(settings::captfile_r, setting, "", sizeof(setting));
   char resolved[path_size];
   FILE* f = fopen(full_path(resolved, setting), "r");
   if (!f) return -1;

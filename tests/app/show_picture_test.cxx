@@ -165,7 +165,7 @@ class InDir {
   }
 
  private:
-  char old_[PATH_MAX];
+  char old_[path_size];
 };
 
 class ShowPicture : public AppTest {
@@ -356,7 +356,7 @@ TEST_F(ShowPicture, EveryRootFormFindsThePictureAndItsCaption) {
 TEST_F(ShowPicture, RootLongerThanPathAndPathTooLongAreShownAsUnopened) {
   pics.file("a.jpg", plain_jpeg());
   open();
-  std::string long_name = std::string("/r/") + std::string(nWindow::path_size + 10, 'x') + ".jpg";
+  std::string long_name = std::string("/r/") + std::string(path_size + 10, 'x') + ".jpg";
   struct Case {
     const char* root;
     std::string added, want_key;

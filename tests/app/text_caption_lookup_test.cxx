@@ -208,23 +208,23 @@ TEST_F(TextCaptionLookup, FullPathKeepsAbsoluteFormsAndJoinsTheRest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.root) + " + " + c.setting);
     win->root_in->value(c.root);
-    char dest[nWindow::path_size];
+    char dest[path_size];
     EXPECT_EQ(win->full_path(dest, c.setting), dest);
     EXPECT_STREQ(dest, c.expected);
   }
 }
 
 TEST_F(TextCaptionLookup, PathThatDoesNotFitIsNoPathAtAll) {
-  std::string root(nWindow::path_size - 5, 'r');
+  std::string root(path_size - 5, 'r');
   root[0] = '/';
   win->root_in->value(root.c_str());
   // A guard byte past the buffer shows that nothing is written beyond it.
-  std::vector<char> buf(nWindow::path_size + 1, '#');
+  std::vector<char> buf(path_size + 1, '#');
   win->full_path(buf.data(), "caps.txt");
   EXPECT_STREQ(buf.data(), "");
-  EXPECT_EQ(buf[nWindow::path_size], '#');
+  EXPECT_EQ(buf[path_size], '#');
 
-  std::string fits(nWindow::path_size - 2 - 1, 'r');
+  std::string fits(path_size - 2 - 1, 'r');
   fits[0] = '/';
   win->root_in->value(fits.c_str());
   win->full_path(buf.data(), "c");
