@@ -38,6 +38,19 @@ static_assert(sql_length(write_sql) == 75, "write statement length");
 
 const char db_name[] = "picscr.db";
 
+// How long a statement waits for a lock another program holds before it
+// fails: long enough for another Picscriber's write of one row, short enough
+// that the window does not seem frozen while a lock is held for good.
+const int busy_wait_ms = 200;
+
+// The connection's error text, copied: finalizing a statement may replace it.
+struct ErrorText {
+  char text[512];
+  ErrorText(sqlite3* db, int rc) {
+    snprintf(text, sizeof(text), "%s", database_error(db, rc));
+  }
+};
+
 void bind_input(sqlite3_stmt* stmt, int n, Fl_Input* in) {
   sqlite3_bind_text(stmt, n, in->value(), in->size(), SQLITE_TRANSIENT);
 }
@@ -51,6 +64,7 @@ void nWindow::open_database() {
   if (len + sizeof(db_name) > sizeof(path)) return;  // db stays closed
   memcpy(path + len, db_name, sizeof(db_name));
   sqlite3_open(path, &db);
+  if (db) sqlite3_busy_timeout(db, busy_wait_ms);
 
   sqlite3_stmt* stmt;
   int rc = prepare_statement(db, probe_sql, &stmt);
@@ -63,14 +77,27 @@ void nWindow::open_database() {
 }
 
 int nWindow::lookup_db_caption() {
+  caption_unknown = false;
   sqlite3_stmt* stmt;
   int rc = prepare_statement(db, lookup_sql, &stmt);
-  if (rc != SQLITE_OK) return rc;
+  if (rc != SQLITE_OK) {
+    // No connection (MISUSE), or no table of this shape (ERROR): there is no
+    // caption to be had and nothing to say. Any other failure, a lock above
+    // all, leaves a stored caption unread.
+    if (rc != SQLITE_MISUSE && rc != SQLITE_ERROR) {
+      caption_unknown = true;
+      Dialogs::message("Couldn't read caption (%s)!", database_error(db, rc));
+    }
+    return rc;
+  }
   bind_input(stmt, 1, root_in);
   bind_input(stmt, 2, file_out);
   rc = sqlite3_step(stmt);
   if (rc != SQLITE_ROW) {
+    caption_unknown = rc != SQLITE_DONE;
+    ErrorText why(db, rc);
     sqlite3_finalize(stmt);
+    if (caption_unknown) Dialogs::message("Couldn't read caption (%s)!", why.text);
     return rc;
   }
   // value() of a null text gives an empty input.
@@ -85,6 +112,14 @@ int nWindow::lookup_db_caption() {
 
 int nWindow::lookup_caption() {
   if (lookup_db_caption() == 0) return 1;
+  if (caption_unknown) {
+    // The picture may well have a caption: neither the text file nor the
+    // defaults stand in for it, and the texts of the picture before are not
+    // left to pass for its own.
+    caption_in->value("");
+    catrate_in->value("");
+    return 0;
+  }
   if (lookup_text_caption() == 0) return 1;
   if (!keep_caption) {
     caption_in->value("");
@@ -96,6 +131,15 @@ int nWindow::lookup_caption() {
 int nWindow::write_caption() {
   if (!write_btn->visible_r()) return -1;
   if (file_count == 0) return -1;
+
+  // Inputs still empty after a lookup that failed are not texts the user
+  // chose: a stored caption was never shown. Look again first; a caption
+  // found is shown instead of being overwritten, and a database still
+  // unreadable refuses the write (the lookup has said why). Texts typed
+  // meanwhile are the user's and are written as they stand.
+  if (caption_unknown && caption_in->size() == 0 && catrate_in->size() == 0) {
+    if (lookup_caption() == 1 || caption_unknown) return -1;
+  }
 
   sqlite3_stmt* stmt;
   int rc = prepare_statement(db, write_sql, &stmt);
@@ -109,18 +153,16 @@ int nWindow::write_caption() {
   bind_input(stmt, 4, catrate_in);
   rc = sqlite3_step(stmt);
   if (rc != SQLITE_DONE) {
-    // The text is copied first: finalizing may replace the connection's
-    // error message.
-    char why[512];
-    snprintf(why, sizeof(why), "%s", database_error(db, rc));
+    ErrorText why(db, rc);
     sqlite3_finalize(stmt);
-    Dialogs::message("Database error: (%s)!", why);
+    Dialogs::message("Database error: (%s)!", why.text);
     return rc;
   }
   // Finalized before the highlight moves: the next picture's lookup must
   // not meet an open statement of this write.
   sqlite3_finalize(stmt);
   keep_caption = true;
+  caption_unknown = false;  // the stored row is now the inputs' texts
 
   Flu_Tree_Browser::Node* cur = tree->get_hilighted();
   if (cur) {

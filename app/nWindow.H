@@ -53,6 +53,10 @@ class nWindow : public Fl_Double_Window {
   Fl_Button* reload_btn;     // "Reload"
   Fl_Shared_Image* image;    // picture now shown; the window holds one
                              // reference to it (null when none)
+  bool caption_unknown;      // the database could not be read for the
+                             // shown picture (a lock, a disk error): the
+                             // inputs were emptied instead of filled, and a
+                             // write of them looks again first
 
   // Builds and shows the window, opens the database, lists the root
   // directory (asking for one when none is stored) and highlights the

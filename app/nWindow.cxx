@@ -17,7 +17,8 @@
 
 nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
     : Fl_Double_Window(w, h, label),
-      prefs(0), db(0), file_count(0), lookcatrate(0) {
+      prefs(0), db(0), file_count(0), lookcatrate(0),
+      caption_unknown(false) {
   defcatr[0] = 0;
   fl_register_images();
   image = 0;

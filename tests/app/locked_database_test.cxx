@@ -1,0 +1,182 @@
+// Another program holding the caption database locked while the user moves
+// through the pictures: the failed lookup is reported, the inputs are not
+// passed off as "no caption", and no stored caption is written over with
+// texts the user never saw.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Input.H>
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "AppFixture.H"
+
+using namespace testsupport;
+using namespace appfixture;
+
+namespace {
+
+const char kLockedMessage[] = "Couldn't read caption (database is locked)!";
+
+// A second connection on the same file, in this process, holding an
+// exclusive lock from lock() to release().
+class OtherProgram {
+ public:
+  ~OtherProgram() {
+    release();
+    sqlite3_close(db_);
+  }
+  bool lock() {
+    if (!db_) sqlite3_open(database_file().c_str(), &db_);
+    locked_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", 0, 0, 0) == SQLITE_OK;
+    return locked_;
+  }
+  void release() {
+    if (locked_) sqlite3_exec(db_, "ROLLBACK", 0, 0, 0);
+    locked_ = false;
+  }
+
+ private:
+  sqlite3* db_ = 0;
+  bool locked_ = false;
+};
+
+// Pictures a to e. b has a stored caption; c has none but a line in the
+// text caption file; d and e have neither. The default category/rating is
+// set, so that neither the text file nor the default could go unnoticed.
+class LockedDatabase : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    for (const char* f : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) pics.file(f);
+    std::string text_file = pics.file("captions.txt", "/b.jpg from text\n/c.jpg text C\n");
+    set_pref("captfile_r", text_file.c_str());
+    set_pref("defcatr", "dflt");
+    exec_sql("CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file));"
+             "INSERT INTO captions VALUES ('" + pics.root() + "', '/a.jpg', 'stored A', 'sa');"
+             "INSERT INTO captions VALUES ('" + pics.root() + "', '/b.jpg', 'stored B', 'sb');");
+    open();
+  }
+  std::string caption() const { return win->caption_in->value(); }
+  std::string catrate() const { return win->catrate_in->value(); }
+  void enter() {
+    Fl::focus(win->caption_in);
+    send_key(win.get(), FL_Enter, "\r");
+  }
+  Row row(const char* file, const char* cap, const char* cat) const {
+    return Row{pics.root(), file, cap, cat};
+  }
+  // Moves to `rel` while the other program holds its lock: the user is
+  // told, and the inputs show nothing of the previous picture, the text
+  // file or the default.
+  void move_while_locked(const char* rel) {
+    ASSERT_TRUE(other.lock());
+    ASSERT_TRUE(highlight(rel));
+    ASSERT_EQ(messages, std::vector<std::string>{kLockedMessage});
+    EXPECT_EQ(caption(), "");
+    EXPECT_EQ(catrate(), "");
+    messages.clear();
+  }
+
+  OtherProgram other;
+};
+
+struct AfterLockCase {
+  const char* what;
+  const char* picture;
+  const char* typed;     // typed into the caption input under the lock
+  // After the lock ends and Enter is pressed:
+  const char* stored;    // caption stored for the picture ("-" for no row)
+  const char* stored_cat;
+  const char* shown;     // caption input afterwards
+  const char* shown_cat;
+  const char* now_at;    // highlighted picture
+};
+
+const AfterLockCase after_lock_cases[] = {
+    // The stored caption is shown instead of being overwritten.
+    {"stored caption, nothing typed", "/b.jpg", "", "stored B", "sb", "stored B", "sb", "/b.jpg"},
+    // What the user typed is written as always.
+    {"stored caption, text typed", "/b.jpg", "typed B", "typed B", "", "text C", "", "/c.jpg"},
+    // A text file caption is a caption too: shown, not written.
+    {"text file caption, nothing typed", "/c.jpg", "", "-", "", "text C", "", "/c.jpg"},
+    // Nothing anywhere: written with the default, as the lookup would have
+    // left it, and the pass goes on.
+    {"no caption anywhere, nothing typed", "/d.jpg", "", "", "dflt", "", "dflt", "/e.jpg"},
+};
+
+TEST_F(LockedDatabase, EnterAfterTheLockNeverWritesOverAnUnseenCaption) {
+  for (const AfterLockCase& c : after_lock_cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(highlight("/a.jpg"));
+    EXPECT_EQ(caption(), "stored A");
+    move_while_locked(c.picture);
+    if (c.typed[0]) type_into(win->caption_in, c.typed);
+    other.release();
+    enter();
+    std::vector<Row> expect = {row("/a.jpg", "stored A", "sa"), row("/b.jpg", "stored B", "sb")};
+    if (c.stored[0] != '-') {
+      Row r = row(c.picture, c.stored, c.stored_cat);
+      if (r.file == "/b.jpg") expect[1] = r; else expect.push_back(r);
+    }
+    EXPECT_EQ(rows(), expect);
+    EXPECT_EQ(highlighted(), c.now_at);
+    EXPECT_EQ(caption(), c.shown);
+    EXPECT_EQ(catrate(), c.shown_cat);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    messages.clear();
+    // Back to the start for the next case.
+    exec_sql("DELETE FROM captions WHERE file NOT IN ('/a.jpg', '/b.jpg');"
+             "UPDATE captions SET caption = 'stored B', catrate = 'sb' WHERE file = '/b.jpg';");
+  }
+}
+
+// Enter while the lock still holds: refused with the database's reason, the
+// stored caption untouched, nothing moves; the next Enter after the lock
+// shows the caption.
+TEST_F(LockedDatabase, EnterWhileStillLockedIsRefused) {
+  move_while_locked("/b.jpg");
+  EXPECT_EQ(win->write_caption(), -1);
+  EXPECT_EQ(messages, std::vector<std::string>{kLockedMessage});
+  EXPECT_EQ(highlighted(), "/b.jpg");
+  EXPECT_EQ(caption(), "");
+  other.release();
+  EXPECT_EQ(rows()[1], row("/b.jpg", "stored B", "sb"));
+  enter();
+  EXPECT_EQ(caption(), "stored B");
+  EXPECT_EQ(highlighted(), "/b.jpg");
+  // Now seen, Enter writes it (unchanged) and goes on.
+  enter();
+  EXPECT_EQ(highlighted(), "/c.jpg");
+  EXPECT_EQ(rows()[1], row("/b.jpg", "stored B", "sb"));
+  EXPECT_EQ(messages.size(), 1u);
+}
+
+// Right after a write, a picture without a caption keeps the texts just
+// written; a picture whose caption could not be read does not. Here after
+// the closing write of the list the folder chooser is cancelled, which looks
+// the picture up again.
+TEST_F(LockedDatabase, WrittenTextsAreNotKeptForAnUnreadPicture) {
+  ASSERT_TRUE(highlight("/e.jpg"));
+  win->caption_in->value("for e");
+  win->catrate_in->value("5");
+  EXPECT_EQ(win->write_caption(), 0);
+  ASSERT_EQ(messages, std::vector<std::string>{"All done.\n(Now go do something else.)"});
+  messages.clear();
+  ASSERT_TRUE(other.lock());
+  chooser_answers.push_back(cancel);
+  win->choose_root();
+  EXPECT_EQ(messages, std::vector<std::string>{kLockedMessage});
+  EXPECT_EQ(caption(), "");
+  EXPECT_EQ(catrate(), "");
+  other.release();
+  enter();
+  EXPECT_EQ(caption(), "for e");
+  EXPECT_EQ(catrate(), "5");
+  EXPECT_EQ(rows().back(), row("/e.jpg", "for e", "5"));
+}
+
+}  // namespace
