@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
   benchreport::run_and_report(argc, argv);
   double reader = benchreport::ns("BM_ReadFacts");
   double plain = benchreport::ns("BM_FreadHeads");
-  char detail[200];
-  snprintf(detail, sizeof detail, "%zu files, %zu head bytes: reader %.1f us, fread %.1f us",
-           g_samples.size(), g_head_bytes, reader / 1e3, plain / 1e3);
-  benchreport::goal("exif_read_facts", plain > 0 ? reader / plain : 0, 1.5, detail);
+  benchreport::ratio_goal(
+      "exif_read_facts", reader, plain, 1.5,
+      benchreport::text("%zu files, %zu head bytes: reader %.1f us, fread %.1f us",
+                        g_samples.size(), g_head_bytes, reader / 1e3, plain / 1e3));
   return 0;
 }

@@ -115,13 +115,10 @@ int main(int argc, char** argv) {
   std::string arg = "/" + std::to_string(kRows) + "/real_time";
   double ours = benchreport::ns("BM_ExportAllWithHeaders" + arg);
   double shell = benchreport::ns("BM_SqliteShell" + arg);
-  char detail[160];
-  snprintf(detail, sizeof(detail), "export %.1f ms, sqlite3 shell %.1f ms, %d rows in %d directories",
-           ours / 1e6, shell / 1e6, kRows, kDirs);
-  benchreport::goal("export_all_with_headers_vs_sqlite3_shell", shell > 0 ? ours / shell : 0, 1.5,
-                    detail);
-  remove(out_path().c_str());
-  remove(db_path().c_str());
-  rmdir(g_folder.c_str());
+  benchreport::ratio_goal(
+      "export_all_with_headers_vs_sqlite3_shell", ours, shell, 1.5,
+      benchreport::text("export %.1f ms, sqlite3 shell %.1f ms, %d rows in %d directories",
+                        ours / 1e6, shell / 1e6, kRows, kDirs));
+  benchreport::remove_folder(g_folder);
   return 0;
 }

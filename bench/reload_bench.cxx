@@ -55,11 +55,6 @@ std::string make_tree(int scale) {
   return root;
 }
 
-void remove_tree(const std::string& path) {
-  std::string cmd = "rm -rf '" + path + "'";
-  if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", path.c_str());
-}
-
 // The reference: readdir and one stat per entry, counting pictures.
 int plain_walk(const std::string& dir) {
   DIR* d = opendir(dir.c_str());
@@ -132,15 +127,13 @@ int main(int argc, char** argv) {
   double reload4 = benchreport::ns("BM_Reload/4/min_time:2.000");
   double walk4 = benchreport::ns("BM_PlainWalk/4/min_time:2.000");
   double reload1 = benchreport::ns("BM_Reload/1/min_time:2.000");
-  if (walk4 > 0 && reload1 > 0) {
-    benchreport::goal("reload_vs_plain_walk", reload4 / walk4, 1.5,
-                      "reload of 100,000 files against a readdir+stat walk");
-    benchreport::goal("reload_growth_4x_files", reload4 / reload1, 4.5,
-                      "reload of 100,000 files against 25,000");
-  }
+  benchreport::ratio_goal("reload_vs_plain_walk", reload4, walk4, 1.5,
+                          "reload of 100,000 files against a readdir+stat walk");
+  benchreport::ratio_goal("reload_growth_4x_files", reload4, reload1, 4.5,
+                          "reload of 100,000 files against 25,000");
   delete win;
-  remove_tree(trees[1]);
-  remove_tree(trees[4]);
-  remove_tree(home);
+  benchreport::remove_folder(trees[1]);
+  benchreport::remove_folder(trees[4]);
+  benchreport::remove_folder(home);
   return 0;
 }

@@ -22,5 +22,5 @@ for b in "$build"/bench/*_bench; do
 done
 echo
 echo "== goals"
-grep -E '^[^ ].*: ratio [0-9.]+ \(goal ' "$log" || echo "(no goal lines)"
+grep -E '^[^ ].*: (ratio [0-9.]+ \(goal |not measured$)' "$log" || echo "(no goal lines)"
 rm -rf "$log" "$HOME"

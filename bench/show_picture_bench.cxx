@@ -235,11 +235,10 @@ void memory_over_many_pictures() {
     if (i == 0) first = resident_bytes();
     last = resident_bytes();
   }
-  char detail[160];
-  snprintf(detail, sizeof(detail),
-           "resident after picture 1: %.1f MB, after picture %d: %.1f MB",
-           first / 1048576, kPictures, last / 1048576);
-  benchreport::goal("show_picture_memory", last / first, 1.5, detail);
+  benchreport::ratio_goal(
+      "show_picture_memory", last, first, 1.5,
+      benchreport::text("resident after picture 1: %.1f MB, after picture %d: %.1f MB",
+                        first / 1048576, kPictures, last / 1048576));
 }
 
 }  // namespace
@@ -257,18 +256,15 @@ int main(int argc, char** argv) {
   double decode = benchreport::ns(kDecodeRun);
   double exif = benchreport::ns("BM_ExifRead/real_time");
   double lookup = benchreport::ns("BM_CaptionLookup/real_time");
-  if (show > 0 && decode > 0) {
-    char detail[200];
-    snprintf(detail, sizeof(detail),
-             "show_picture %.1f ms, libjpeg decode %.1f ms; EXIF reading "
-             "%.3f%%, caption lookup %.3f%% of show_picture",
-             show / 1e6, decode / 1e6, 100 * exif / show, 100 * lookup / show);
-    benchreport::goal("show_picture", show / decode, 1.10, detail);
-  }
+  benchreport::ratio_goal(
+      "show_picture", show, decode, 1.10,
+      benchreport::text("show_picture %.1f ms, libjpeg decode %.1f ms; EXIF reading "
+                        "%.3f%%, caption lookup %.3f%% of show_picture",
+                        show / 1e6, decode / 1e6, show > 0 ? 100 * exif / show : 0,
+                        show > 0 ? 100 * lookup / show : 0));
   memory_over_many_pictures();
 
   g_win.reset();
-  std::string cmd = "rm -rf '" + g_folder + "'";
-  if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", g_folder.c_str());
+  benchreport::remove_folder(g_folder);
   return 0;
 }

@@ -96,12 +96,9 @@ int main(int argc, char** argv) {
   std::string arg = "/" + std::to_string(kLines) + "/real_time";
   double lookup = benchreport::ns("BM_LookupLastLine" + arg);
   double fgets_only = benchreport::ns("BM_FgetsWholeFile" + arg);
-  char detail[160];
-  snprintf(detail, sizeof(detail), "lookup %.2f ms, fgets alone %.2f ms, %d lines",
-           lookup / 1e6, fgets_only / 1e6, kLines);
-  benchreport::goal("text_caption_lookup_last_line_vs_fgets", fgets_only > 0 ? lookup / fgets_only : 0,
-                    1.5, detail);
-  std::string cleanup = "rm -rf '" + g_folder + "'";
-  if (system(cleanup.c_str()) != 0) fprintf(stderr, "could not remove %s\n", g_folder.c_str());
+  benchreport::ratio_goal("text_caption_lookup_last_line_vs_fgets", lookup, fgets_only, 1.5,
+                          benchreport::text("lookup %.2f ms, fgets alone %.2f ms, %d lines",
+                                            lookup / 1e6, fgets_only / 1e6, kLines));
+  benchreport::remove_folder(g_folder);
   return 0;
 }

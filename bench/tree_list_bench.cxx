@@ -9,6 +9,7 @@
 
 #include <malloc.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -108,33 +109,36 @@ void report_memory() {
   size_t after = mallinfo2().uordblks;
   double per_entry = (double)(after - before) / n;
   double beyond = ((double)(after - before) - (double)text) / n;
-  char detail[160];
-  snprintf(detail, sizeof detail,
-           "%.1f heap bytes per entry in all, %.1f beyond the %.1f bytes of path text",
-           per_entry, beyond, (double)text / n);
-  benchreport::goal("tree_bytes_per_entry_beyond_path", beyond, 300, detail);
-}
-
-// Prints the goal line for the ratio of the times of two recorded runs.
-void compare_runs(const char* goal_name, const char* what, const char* small_run,
-                  const char* large_run, double goal, double unit, const char* unit_name) {
-  double small = benchreport::ns(small_run);
-  double large = benchreport::ns(large_run);
-  if (small <= 0 || large <= 0) return;
-  char detail[200];
-  snprintf(detail, sizeof detail, "%s: %s %.1f %s, %s %.1f %s", what, small_run,
-           small / unit, unit_name, large_run, large / unit, unit_name);
-  benchreport::goal(goal_name, large / small, goal, detail);
+  benchreport::goal(
+      "tree_bytes_per_entry_beyond_path", beyond, 300,
+      benchreport::text("%.1f heap bytes per entry in all, %.1f beyond the %.1f bytes of path text",
+                        per_entry, beyond, (double)text / n));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchreport::run_and_report(argc, argv);
-  compare_runs("tree_add_walk_4x_paths", "add and walk all leaves", "BM_AddAndWalk/25000",
-               "BM_AddAndWalk/100000", 4.5, 1e6, "ms");
-  compare_runs("tree_redraw_100x_entries", "one redraw", "BM_Redraw/1000",
-               "BM_Redraw/100000", 1.5, 1e3, "us");
+
+  // Adding N sorted entries costs N log N at best, so four times the paths
+  // may cost 4 x log(100000) / log(25000) = 4.55 times as much. The goal
+  // line compares the measured growth with that: at most 1.1 times it.
+  const double add_small = benchreport::ns("BM_AddAndWalk/25000");
+  const double add_large = benchreport::ns("BM_AddAndWalk/100000");
+  const double n_log_n = 4 * log(100000.0) / log(25000.0);
+  benchreport::ratio_goal(
+      "tree_add_walk_4x_paths_vs_n_log_n", add_large, add_small * n_log_n, 1.1,
+      benchreport::text("add and walk all leaves: 25,000 paths %.1f ms, 100,000 paths %.1f ms; "
+                        "growth %.3f, N log N growth %.3f",
+                        add_small / 1e6, add_large / 1e6,
+                        add_small > 0 ? add_large / add_small : 0, n_log_n));
+
+  const double redraw_small = benchreport::ns("BM_Redraw/1000");
+  const double redraw_large = benchreport::ns("BM_Redraw/100000");
+  benchreport::ratio_goal(
+      "tree_redraw_100x_entries", redraw_large, redraw_small, 1.5,
+      benchreport::text("one redraw: 1,000 entries %.1f us, 100,000 entries %.1f us",
+                        redraw_small / 1e3, redraw_large / 1e3));
   report_memory();
   return 0;
 }

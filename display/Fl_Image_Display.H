@@ -6,6 +6,7 @@
 #define Fl_Image_Display_H
 
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Image.H>
 #include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Shared_Image.H>
 
@@ -67,16 +68,26 @@ class Fl_Image_Display : public Fl_Group {
   // Moves the view so that shown pixel (X, Y) is at its top-left corner.
   void scroll_to(int X, int Y);
 
+  // How many times this widget has converted a pixmap picture to RGBA
+  // rows (the tests read it).
+  int pixmap_conversions() const { return conversions_; }
+
  private:
   int view_w() const;
   int view_h() const;
   bool has_pixels() const;
   void fit();
   static void set_scrollbar(Fl_Scrollbar& sb, int pos, int shown, int view);
+  void convert_pixmap();
 
-  // True when gamma_table maps every byte to itself (set by display_gamma),
-  // so that lines can be copied as they are.
-  static bool gamma_identity_;
+  // True when gamma_table maps every byte to itself, so that lines can be
+  // copied as they are; derived from the table by draw() for its lines.
+  bool gamma_identity_;
+  // A pixmap picture (XPM, GIF) converted to RGBA once, transparent pixels
+  // in the colour CONVERTED_BG_; owned, null for other pictures.
+  Fl_RGB_Image* converted_;
+  Fl_Color converted_bg_;
+  int conversions_;
 };
 
 #endif

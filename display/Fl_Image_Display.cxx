@@ -4,11 +4,11 @@
 #include "Fl_Image_Display.H"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Pixmap.H>
 
 #include <math.h>
 
 unsigned char Fl_Image_Display::gamma_table[256];
-bool Fl_Image_Display::gamma_identity_ = false;
 
 Fl_Image_Display::Fl_Image_Display(int X, int Y, int W, int H, const char* L)
   : Fl_Group(X, Y, W, H, L),
@@ -17,7 +17,8 @@ Fl_Image_Display::Fl_Image_Display(int X, int Y, int W, int H, const char* L)
     vscroll_(X + W - STRIP, Y, STRIP, H - STRIP),
     scale_(0),
     shown_w_(0), step_(0), step_rem_(0), shown_h_(0),
-    last_root_x_(0), last_root_y_(0) {
+    last_root_x_(0), last_root_y_(0),
+    gamma_identity_(false), converted_(0), converted_bg_(0), conversions_(0) {
   end();
   box(FL_DOWN_BOX);
   hscroll_.type(FL_HORIZONTAL);
@@ -30,8 +31,10 @@ Fl_Image_Display::Fl_Image_Display(int X, int Y, int W, int H, const char* L)
 }
 
 // The embedded scrollbars are destroyed before the group and detach
-// themselves from it; the picture is borrowed and left alone.
+// themselves from it; the picture is borrowed and left alone, only the
+// converted copy of a pixmap is ours.
 Fl_Image_Display::~Fl_Image_Display() {
+  delete converted_;
 }
 
 int Fl_Image_Display::view_w() const {
@@ -50,7 +53,23 @@ bool Fl_Image_Display::has_pixels() const {
 
 void Fl_Image_Display::picture(Fl_Shared_Image* pic) {
   picture_ = pic;
+  convert_pixmap();
   scale(0);
+}
+
+// Pixmaps (XPM and GIF files) keep their pixels as text lines, which the
+// line callback cannot read: such a picture is converted to RGBA here, once,
+// with transparent pixels in the box's colour, and drawn from the copy.
+// Any earlier copy is freed.
+void Fl_Image_Display::convert_pixmap() {
+  delete converted_;
+  converted_ = 0;
+  if (!has_pixels() || picture_->count() <= 1 || picture_->d() != 1) return;
+  Fl_Pixmap pixmap(picture_->data());
+  if (pixmap.w() != picture_->w() || pixmap.h() != picture_->h()) return;
+  converted_ = new Fl_RGB_Image(&pixmap, color());
+  converted_bg_ = color();
+  conversions_++;
 }
 
 // A shown side is held at one pixel at least, so that a very thin or far
@@ -194,13 +213,10 @@ void Fl_Image_Display::scroll_to(int X, int Y) {
 // byte range (a negative or odd g) are held at its ends.
 void Fl_Image_Display::display_gamma(float g) {
   float e = (float)(g / 2.2);
-  bool identity = true;
   for (int i = 0; i < 256; i++) {
     double v = pow(i / 255.0, e) * 255.0 + 0.5;
     if (!(v >= 0)) v = 0;
     if (v > 255) v = 255;
     gamma_table[i] = (unsigned char)(int)v;
-    if (gamma_table[i] != i) identity = false;
   }
-  gamma_identity_ = identity;
 }

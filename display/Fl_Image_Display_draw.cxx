@@ -3,7 +3,6 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Image.H>
-#include <FL/Fl_Pixmap.H>
 #include <FL/fl_draw.H>
 
 #include <stdint.h>
@@ -23,8 +22,8 @@ struct PixelRows {
 };
 
 // Only images whose one data element holds all rows are read this way;
-// pixmaps (XPM and GIF files) keep their pixels as text lines and are
-// converted while they are drawn, and bitmaps are not drawn.
+// pixmaps (XPM and GIF files) keep their pixels as text lines and are drawn
+// from the widget's converted copy, and bitmaps are not drawn.
 bool pixel_rows(const Fl_Image* im, PixelRows& px) {
   int d = im->d();
   if (d < 1 || d > 4 || im->count() != 1 || !im->data() || !im->data()[0])
@@ -214,16 +213,16 @@ int source_index(long long shown_pos, int source_size, int shown_size) {
   return (int)i;
 }
 
-// While a widget draws a pixmap, its pixels converted to RGBA; the line
-// callback reads these instead of the picture's own data.
-const Fl_Image_Display* converted_owner = 0;
-const Fl_Image* converted = 0;
+// The pixels drawn for the picture PIC: those of its converted copy
+// CONVERTED when it has one (a pixmap), otherwise its own.
+bool source_rows(const Fl_Image* converted, const Fl_Image* pic, PixelRows& px) {
+  return pixel_rows(converted ? converted : pic, px);
+}
 
-// The pixels the line callback reads for SELF's picture PIC.
-bool source_rows(const Fl_Image_Display* self, const Fl_Image* pic,
-                 PixelRows& px) {
-  if (converted_owner == self && converted) return pixel_rows(converted, px);
-  return pixel_rows(pic, px);
+bool is_identity(const unsigned char* table) {
+  for (int i = 0; i < 256; i++)
+    if (table[i] != i) return false;
+  return true;
 }
 
 }  // namespace
@@ -232,7 +231,8 @@ void Fl_Image_Display::scaled_line_cb(void* data, int x, int y, int n,
                                       uchar* buf) {
   Fl_Image_Display* self = (Fl_Image_Display*)data;
   PixelRows px;
-  if (n <= 0 || !self->has_pixels() || !source_rows(self, self->picture_, px))
+  if (n <= 0 || !self->has_pixels() ||
+      !source_rows(self->converted_, self->picture_, px))
     return;
   const int iw = self->picture_->w(), ih = self->picture_->h();
   const int sw = self->shown_w_, sh = self->shown_h_;
@@ -258,7 +258,7 @@ void Fl_Image_Display::scaled_line_cb(void* data, int x, int y, int n,
 
   const unsigned char* row = px.base + (long)ys * px.stride;
   const unsigned char* g = gamma_table;
-  const bool identity = gamma_identity_;
+  const bool identity = self->gamma_identity_;
   switch (px.d) {
   case 1:
     if (identity && step == 1 && rem == 0) memcpy(buf, row + wk.off, inside);
@@ -314,19 +314,16 @@ void Fl_Image_Display::draw() {
     fl_rectf(x() + w() - STRIP, y() + h() - STRIP, STRIP, STRIP);
   }
 
-  // A pixmap is converted to RGBA for this drawing, transparent pixels in
-  // the box's colour.
-  Fl_RGB_Image* copy = 0;
-  if (has_pixels() && picture_->count() > 1 && picture_->d() == 1) {
-    Fl_Pixmap pixmap(picture_->data());
-    if (pixmap.w() == picture_->w() && pixmap.h() == picture_->h())
-      copy = new Fl_RGB_Image(&pixmap, color());
-  }
-  converted_owner = this;
-  converted = copy;
+  // The converted copy of a pixmap holds its transparent pixels in the
+  // box's colour: a new colour needs a new copy.
+  if (converted_ && converted_bg_ != color()) convert_pixmap();
+  // The table is public and may have been written directly since the last
+  // drawing, so whether it is the identity is found out here, once for
+  // all the lines below.
+  gamma_identity_ = is_identity(gamma_table);
 
   PixelRows px;
-  if (has_pixels() && source_rows(this, picture_, px) && W > 0 && H > 0 &&
+  if (has_pixels() && source_rows(converted_, picture_, px) && W > 0 && H > 0 &&
       shown_w_ > 0 && shown_h_ > 0) {
     fl_push_clip(X, Y, W, H);
     // A picture smaller than the drawing area is centred in it.
@@ -339,9 +336,6 @@ void Fl_Image_Display::draw() {
                   drawn_depth(px.d));
     fl_pop_clip();
   }
-  converted_owner = 0;
-  converted = 0;
-  delete copy;
 
   draw_label(X, Y, W, H - 2 * labelsize());
 

@@ -42,6 +42,7 @@ class Display : public Fl_Image_Display {
   Fl_Scrollbar& hbar() { return *(Fl_Scrollbar*)child(0); }
   Fl_Scrollbar& vbar() { return *(Fl_Scrollbar*)child(1); }
   using Fl_Image_Display::scroll_to;
+  using Fl_Image_Display::pixmap_conversions;
   // Draws with the given damage bits into the current drawing surface.
   void draw_with(uchar damage_bits) {
     clear_damage(damage_bits);

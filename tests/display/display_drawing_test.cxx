@@ -220,6 +220,79 @@ TEST_F(DisplayDrawing, PixmapPicturesAreDrawnFromTheirColours) {
   }
 }
 
+// The table is public: one written directly, not through display_gamma(),
+// is used at the next drawing, also where the last one set was the identity.
+TEST_F(DisplayDrawing, TableWrittenDirectlyIsUsed) {
+  struct { const char* name; int d; float s; unsigned drawn; } cases[] = {
+    {"rgb fitted", 3, 0, 0x00FFFF},    // red inverted
+    {"rgb at 1", 3, 1, 0x00FFFF},
+    {"grey fitted", 1, 0, 0xD7D7D7},   // 0x28 inverted
+    {"grey at 1", 1, 1, 0xD7D7D7},
+  };
+  for (auto& c : cases) {
+    Picture p(64, 48, c.d, [&c](int, int, int k) -> unsigned char {
+      return c.d == 1 ? 0x28 : k == 0 ? 0xFF : 0;
+    });
+    TestWindow w;
+    w.display->picture(p.get());
+    if (c.s != 0) w.display->scale(c.s);
+    const int x = c.s != 0 ? 380 : 274, y = c.s != 0 ? 140 : 64;  // inside
+    render(w, FL_DAMAGE_ALL);   // drawn once with the identity table
+    for (int i = 0; i < 256; i++) Fl_Image_Display::gamma_table[i] = (unsigned char)(255 - i);
+    std::vector<unsigned char> px = render(w, FL_DAMAGE_ALL);
+    Fl_Image_Display::display_gamma(2.2f);
+    EXPECT_EQ(rgb_at(px, x, y), c.drawn) << c.name;
+    px = render(w, FL_DAMAGE_ALL);
+    EXPECT_EQ(rgb_at(px, x, y), c.d == 1 ? 0x282828u : RED) << c.name;
+  }
+}
+
+// A pixmap is converted when it is set, not at every drawing: redraws,
+// zooming and scrolling (a drag) draw from the same copy. Its transparent
+// pixels take the box's colour, so a new colour makes a new copy.
+TEST_F(DisplayDrawing, PixmapIsConvertedOncePerPicture) {
+  fl_register_images();
+  testsupport::TempTree t;
+  const std::string f = t.file("clear.jpg",
+      "/* XPM */\nstatic char *x[] = {\n\"4 2 2 1\",\n\"a c #FF0000\",\n"
+      "\"b c None\",\n\"aabb\",\n\"bbaa\"};\n");
+  Fl_Shared_Image* pic = Fl_Shared_Image::get(f.c_str());
+  ASSERT_NE(pic, nullptr);
+  ASSERT_GT(pic->count(), 1) << "not held as a pixmap";
+  TestWindow w;
+  w.display->picture(pic);   // fitted 16 x 8 at (394, 156)
+  EXPECT_EQ(w.display->pixmap_conversions(), 1);
+  std::vector<unsigned char> first = render(w, FL_DAMAGE_ALL);
+  EXPECT_EQ(rgb_at(first, 394, 156), RED);
+  EXPECT_EQ(rgb_at(first, 409, 156), rgb_of(w.display->color()));
+  EXPECT_EQ(render(w, FL_DAMAGE_ALL), first);
+  w.display->scale(10);
+  render(w, FL_DAMAGE_ALL);
+  w.display->scroll_to(20, 10);
+  render(w, FL_DAMAGE_SCROLL);
+  w.display->scale(0);
+  EXPECT_EQ(render(w, FL_DAMAGE_ALL), first);
+  EXPECT_EQ(w.display->pixmap_conversions(), 1);
+
+  w.display->color(FL_WHITE);
+  std::vector<unsigned char> white = render(w, FL_DAMAGE_ALL);
+  EXPECT_EQ(rgb_at(white, 394, 156), RED);
+  EXPECT_EQ(rgb_at(white, 409, 156), 0xFFFFFFu);
+  EXPECT_EQ(w.display->pixmap_conversions(), 2);
+
+  // Other pictures have no copy.
+  std::unique_ptr<Picture> rgb(quadrants(64, 48));
+  w.display->picture(rgb->get());
+  w.display->picture(nullptr);
+  EXPECT_EQ(w.display->pixmap_conversions(), 2);
+  {
+    Display alone;   // dies holding its copy, which the leak check sees freed
+    alone.picture(pic);
+    EXPECT_EQ(alone.pixmap_conversions(), 1);
+  }
+  pic->release();
+}
+
 // RGB pictures shown with the identity table take a faster path than grey
 // ones; both must pick the same source pixels, up to the last row's end.
 TEST_F(DisplayDrawing, RgbAndGreyLinesTakeTheSameColumns) {
