@@ -32,7 +32,7 @@ PrefWindow::PrefWindow(const char* label, Fl_Preferences* p)
   cancel_btn->callback(cb_cancel, this);
   end();
 
-  char setting[256];
+  char setting[path_size];
   prefs->get(settings::captfile_r, setting, "", sizeof(setting));
   file_input->value(setting);
   // The option is the key's presence; its value is not looked at.

@@ -50,7 +50,8 @@ nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
   read_prefs();
   setup_widgets();
 
-  char lastdir[256], lastpic[256];
+  // Path-sized, so that whatever root worked in the last run comes back.
+  char lastdir[path_size], lastpic[path_size];
   prefs->get(settings::lastdir, lastdir, "", sizeof(lastdir));
   prefs->get(settings::lastpic, lastpic, "", sizeof(lastpic));
   root_in->value(lastdir);

@@ -13,17 +13,13 @@
 #include <cstring>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "Dialogs.H"
 #include "Fl_Image_Display.H"
 #include "Flu_Tree_Browser.H"
 
 namespace {
-
-// Directories (device, inode) already walked by the scan in progress; a
-// directory link back to an ancestor is then walked only once.
-typedef std::set<std::pair<dev_t, ino_t> > DirSet;
-DirSet* walked = 0;
 
 // The chooser may hand back a folder with a trailing "/"; the root text has
 // none, except for the file system's own root and a drive's root ("C:/").
@@ -46,12 +42,7 @@ void nWindow::reload() {
   tree->clear();
   char scan_path[path_size];
   int n = snprintf(scan_path, sizeof(scan_path), "%s/", root);
-  if (n > 0 && n < (int)sizeof(scan_path)) {
-    DirSet seen;
-    walked = &seen;
-    scan_dir(scan_path);
-    walked = 0;
-  }
+  if (n > 0 && n < (int)sizeof(scan_path)) scan_dir(scan_path);
 
   char count[64];
   snprintf(count, sizeof(count), "%d files found in", file_count);
@@ -84,40 +75,65 @@ void nWindow::choose_root() {
 }
 
 void nWindow::scan_dir(const char* dir) {
-  // Called on its own (not from reload), the walk keeps its own record.
-  DirSet own;
-  if (!walked) walked = &own;
+  // Depth first without recursion: one open listing per level on a heap
+  // stack and one path buffer shared by every level, so a tree as deep as
+  // the path limit allows takes no more call stack than a flat one. Each
+  // level's directory path is the buffer's first `dir_len` bytes; deeper
+  // levels write only beyond it, so returning to a level finds its path
+  // intact.
+  struct Level {
+    dirent** list;
+    int count;
+    int next;       // the entry of this listing to look at next
+    size_t dir_len;
+  };
+  std::vector<Level> levels;
+  // Directories (device, inode) already walked in this scan; a directory
+  // link back to an ancestor is then walked only once.
+  std::set<std::pair<dev_t, ino_t> > walked;
+  std::vector<char> buf(path_size);
+  char* path = buf.data();
 
-  struct stat st;
-  bool first_visit = stat(dir, &st) != 0 ||
-                     walked->insert(std::make_pair(st.st_dev, st.st_ino)).second;
-  if (first_visit) {
-    dirent** list = 0;
-    int count = fl_filename_list(dir, &list, fl_numericsort);
-    size_t dir_len = strlen(dir);
-    char path[path_size];
-    for (int i = 0; i < count; i++) {
-      const char* name = list[i]->d_name;
-      if (!strcmp(name, ".") || !strcmp(name, "./") || !strcmp(name, "..") ||
-          !strcmp(name, "../"))
-        continue;
-      size_t name_len = strlen(name);
-      // Room for the name, a "/" that a directory may still need, and the NUL.
-      if (dir_len + name_len + 2 > sizeof(path)) continue;
-      memcpy(path, dir, dir_len);
-      memcpy(path + dir_len, name, name_len + 1);
-      // The listing already marks directories (and links to them) with a
-      // trailing "/", so no entry needs a second stat here.
-      if (name[name_len - 1] == '/') {
-        scan_dir(path);
-      } else if (fl_filename_match(path, "*.avi") || fl_filename_match(path, "*.jpg")) {
-        tree->add(path, 0, true);
-        file_count++;
-      }
+  // Lists the directory whose path (ending with "/") is in the buffer,
+  // unless this scan has walked it already.
+  auto enter = [&](size_t len) {
+    struct stat st;
+    if (stat(path, &st) == 0 && !walked.insert(std::make_pair(st.st_dev, st.st_ino)).second)
+      return;
+    Level level = {0, 0, 0, len};
+    level.count = fl_filename_list(path, &level.list, fl_numericsort);
+    levels.push_back(level);
+  };
+
+  size_t len = strlen(dir);
+  if (len >= buf.size()) return;
+  memcpy(path, dir, len + 1);
+  enter(len);
+
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next >= level.count) {
+      for (int i = 0; i < level.count; i++) free(level.list[i]);
+      free(level.list);
+      levels.pop_back();
+      continue;
     }
-    for (int i = 0; i < count; i++) free(list[i]);
-    free(list);
+    const char* name = level.list[level.next++]->d_name;
+    if (!strcmp(name, ".") || !strcmp(name, "./") || !strcmp(name, "..") ||
+        !strcmp(name, "../"))
+      continue;
+    size_t dir_len = level.dir_len, name_len = strlen(name);
+    // Room for the name, a "/" that a directory may still need, and the NUL.
+    if (dir_len + name_len + 2 > buf.size()) continue;
+    memcpy(path + dir_len, name, name_len + 1);
+    // The listing already marks directories (and links to them) with a
+    // trailing "/", so no entry needs a second stat here. A directory is
+    // walked at once, before the next entry of this level.
+    if (name[name_len - 1] == '/') {
+      enter(dir_len + name_len);  // may move `level`: not used after this
+    } else if (fl_filename_match(path, "*.avi") || fl_filename_match(path, "*.jpg")) {
+      tree->add(path, 0, true);
+      file_count++;
+    }
   }
-
-  if (walked == &own) walked = 0;
 }

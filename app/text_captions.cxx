@@ -12,6 +12,7 @@
 
 #include "Dialogs.H"
 #include "PrefWindow.H"
+#include "regular_file.H"
 #include "settings.H"
 
 #include <FL/Fl.H>
@@ -64,10 +65,13 @@ int nWindow::lookup_text_caption() {
   const char* path = file_out->value();
   size_t n = strlen(path);
 
-  char setting[256];
+  // Whatever path works as the setting is read back whole.
+  char setting[path_size];
   prefs->get(settings::captfile_r, setting, "", sizeof(setting));
   char resolved[path_size];
-  FILE* f = fopen(full_path(resolved, setting), "r");
+  // Only a regular file: a pipe would block every lookup, a device such as
+  // /dev/zero would be read for ever.
+  FILE* f = open_regular_file(full_path(resolved, setting), "r");
   if (!f) return -1;
 
   // Read from the first line at every lookup: edits to the file count at once.

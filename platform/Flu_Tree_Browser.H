@@ -100,10 +100,10 @@ class Flu_Tree_Browser : public Fl_Group {
   void selection_follows_hilight(bool b) { selection_follows_hilight_ = b; }
   bool selection_follows_hilight() const { return selection_follows_hilight_; }
 
-  // Adds an entry by its path, split into names at each "/": one "/" is
-  // skipped at the start and after each split, a "/" right after a
-  // backslash does not split, backslashes are dropped from names. Missing
-  // branches are made on the way; the last name becomes a leaf. Returns the
+  // Adds an entry by its path, split into names at every "/": one "/" is
+  // skipped at the start and after each split; every other byte, a
+  // backslash included, belongs to a name as it is. Missing branches are
+  // made on the way; the last name becomes a leaf. Returns the
   // leaf (an existing one of the same path is returned, not doubled), the
   // last branch for a path that ends with "/", and null for an empty path.
   // Entries hold no widgets: `w` is not used.

@@ -3,6 +3,7 @@
 // Flu_Tree_Browser_draw.cxx.
 #include "Flu_Tree_Browser.H"
 
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -81,18 +82,13 @@ Flu_Tree_Browser::Node* Flu_Tree_Browser::add(const char* path, Fl_Widget*, bool
   if (*p == '/') p++;
   if (!*p) return nullptr;
   Node* parent = root_.get();
-  std::string name;
   for (;;) {
-    // One name: up to a "/" that does not follow a backslash; the
-    // backslashes themselves are not part of it.
-    name.clear();
-    const char* q = p;
-    for (; *q; q++) {
-      if (*q == '/' && q[-1] != '\\') break;  // q > path here: p starts after a byte
-      if (*q != '\\') name += *q;
-    }
-    if (!*q) return add_child(parent, std::move(name), false, show_label);
-    parent = add_child(parent, std::move(name), true, true);
+    // One name: every byte up to the next "/". A file name may hold any
+    // byte but "/" and NUL, backslashes included, so nothing else splits
+    // and nothing is dropped.
+    const char* q = strchr(p, '/');
+    if (!q) return add_child(parent, std::string(p), false, show_label);
+    parent = add_child(parent, std::string(p, q - p), true, true);
     p = q + 1;
     if (*p == '/') p++;   // a doubled "/" adds no empty name
     if (!*p) return parent;
@@ -146,39 +142,24 @@ Flu_Tree_Browser::Node* Flu_Tree_Browser::find(const char* path) {
 }
 
 // Finds the entry below `top` whose names, joined by "/", equal `rest`.
-// Names may themselves hold "/" (added as "\/"), so every "/" of the text
-// is a possible end of the first name; the walk tries the shortest name
-// first and backs up when the rest does not match below it. An explicit
-// stack keeps deep trees off the call stack.
+// Names hold no "/", so each "/" of the text ends one name: every name but
+// the last must be a branch; the last is a leaf or, failing that, a branch.
 Flu_Tree_Browser::Node* Flu_Tree_Browser::find_below(Node* top, std::string_view rest) {
-  struct Frame {
-    Node* node;      // the branch searched
-    size_t start;    // where its child's name begins in `rest`
-    size_t from;     // where to look for the next "/" ending that name
-  };
-  std::vector<Frame> stack{{top, 0, 0}};
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (!f.node->children_) {
-      stack.pop_back();
-      continue;
-    }
-    Node::Children& kids = *f.node->children_;
-    size_t slash = rest.find('/', f.from);
+  Node* n = top;
+  for (;;) {
+    if (!n->children_) return nullptr;
+    Node::Children& kids = *n->children_;
+    size_t slash = rest.find('/');
     if (slash == std::string_view::npos) {
-      std::string_view name = rest.substr(f.start);
-      Node::Children::iterator it = kids.find(Node::Key{name, false});
-      if (it == kids.end()) it = kids.find(Node::Key{name, true});
-      if (it != kids.end()) return *it;
-      stack.pop_back();
-      continue;
+      Node::Children::iterator it = kids.find(Node::Key{rest, false});
+      if (it == kids.end()) it = kids.find(Node::Key{rest, true});
+      return it == kids.end() ? nullptr : *it;
     }
-    std::string_view name = rest.substr(f.start, slash - f.start);
-    f.from = slash + 1;
-    Node::Children::iterator it = kids.find(Node::Key{name, true});
-    if (it != kids.end()) stack.push_back(Frame{*it, slash + 1, slash + 1});
+    Node::Children::iterator it = kids.find(Node::Key{rest.substr(0, slash), true});
+    if (it == kids.end()) return nullptr;
+    n = *it;
+    rest.remove_prefix(slash + 1);
   }
-  return nullptr;
 }
 
 // ---- highlight, selection and callbacks ------------------------------------

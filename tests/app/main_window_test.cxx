@@ -10,6 +10,7 @@
 #include <FL/Fl_Preferences.H>
 
 #include <string>
+#include <vector>
 
 #include "AppFixture.H"
 #include "Flu_Tree_Browser.H"
@@ -211,16 +212,43 @@ TEST_F(MainWindow, QuitWithNothingChangedKeepsPreferenceBytes) {
   EXPECT_EQ(read_file(prefs_file()), before);
 }
 
-TEST_F(MainWindow, LongPreferenceTextsAreCut) {
+// The default category/rating is cut to its field; a path setting comes
+// back whole.
+TEST_F(MainWindow, LongDefaultIsCutButLongRootComesBackWhole) {
   std::string long_text(300, 'x');
   set_pref("defcatr", long_text.c_str());
   set_pref("lastdir", ("/" + long_text).c_str());
   set_pref("lookcatrate", "1");
   open(false);
   EXPECT_EQ(std::string(win->defcatr), long_text.substr(0, 254));
-  EXPECT_EQ(std::string(win->root_in->value()), ("/" + long_text).substr(0, 255));
+  EXPECT_EQ(std::string(win->root_in->value()), "/" + long_text);
   EXPECT_EQ(win->lookcatrate, 1);
   EXPECT_TRUE(chooser_titles.empty());  // a root was stored, even if missing
+}
+
+// A root of about 300 bytes works for a whole run; the next start lists the
+// same root, highlights the same picture and shows its caption.
+TEST_F(MainWindow, RootLongerThan255CharactersComesBackAfterRestart) {
+  std::string rel;
+  while (pics.root().size() + rel.size() < 300) rel += "/" + std::string(50, 'r');
+  const std::string root = pics.path(rel.substr(1));
+  pics.file(rel.substr(1) + "/a.jpg");
+  pics.file(rel.substr(1) + "/b.jpg");
+  ASSERT_GT(root.size(), 300u);
+  chooser_answers = {root};
+  open(false);
+  ASSERT_TRUE(highlight("/b.jpg"));
+  win->caption_in->value("long way down");
+  ASSERT_EQ(win->write_caption(), 0);
+  ASSERT_TRUE(highlight("/b.jpg"));
+  close();
+
+  open(false);
+  EXPECT_TRUE(chooser_titles.size() == 1);  // no second question
+  EXPECT_EQ(std::string(win->root_in->value()), root);
+  EXPECT_EQ(highlighted(), "/b.jpg");
+  EXPECT_STREQ(win->caption_in->value(), "long way down");
+  EXPECT_EQ(rows(), (std::vector<Row>{{root, "/b.jpg", "long way down", ""}}));
 }
 
 // The read-only fields take neither the keyboard focus nor a click.

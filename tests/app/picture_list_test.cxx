@@ -6,6 +6,13 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Shared_Image.H>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -194,6 +201,110 @@ TEST_F(PictureList, DeepPathBeyond255CharactersIsListedAndWritten) {
   EXPECT_EQ(win->write_caption(), 0);
   EXPECT_EQ(rows(), (std::vector<Row>{{pics.root(), rel, "deep", ""}}));
   EXPECT_EQ(highlighted(), "/z.jpg");
+}
+
+// Makes LEVELS nested folders "d" below ROOT level by level from inside
+// (no path argument grows with the depth) and puts NAME holding BYTES at
+// the bottom. Returns the bottom file's path relative to ROOT.
+std::string make_deep_tree(const std::string& root, int levels, const char* name,
+                           const std::string& bytes) {
+  int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  std::string rel;
+  for (int i = 0; i < levels && fd >= 0; i++) {
+    EXPECT_TRUE(mkdirat(fd, "d", 0755) == 0 || errno == EEXIST);
+    int next = openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+    rel += "/d";
+  }
+  EXPECT_GE(fd, 0);
+  int f = openat(fd, name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  EXPECT_EQ(write(f, bytes.data(), bytes.size()), (ssize_t)bytes.size());
+  close(f);
+  close(fd);
+  return rel + "/" + name;
+}
+
+// Runs the window's scan of its root on a thread with a small stack: a walk
+// whose stack grows with the depth cannot take this tree.
+void scan_on_small_stack(nWindow* w) {
+  struct Job {
+    nWindow* w;
+    static void* run(void* v) {
+      nWindow* w = ((Job*)v)->w;
+      std::string scan = std::string(w->root_in->value()) + "/";
+      w->scan_dir(scan.c_str());
+      return nullptr;
+    }
+  } job = {w};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t t;
+  ASSERT_EQ(pthread_create(&t, &attr, Job::run, &job), 0);
+  pthread_join(t, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+// Folders nested as deep as the path limit allows (about 2,000 levels) are
+// walked in order, each level's files where the folder's name sorts.
+TEST_F(PictureList, TreeAsDeepAsThePathLimitIsWalked) {
+  const std::string picture = read_file(camera_file("digicam__Sony__FD71__Untitled__MVC-002S.JPG"));
+  ASSERT_FALSE(picture.empty());
+  pics.file("c.jpg");
+  pics.file("z.jpg");
+  pics.file("d/b.jpg");
+  pics.file("d/e.jpg");
+  // "/d" per level, then "/x.jpg": the whole path just fits a path buffer.
+  const int levels = (int)(path_size - pics.root().size() - 16) / 2;
+  ASSERT_GT(levels, 1950);
+  const std::string deep = make_deep_tree(pics.root(), levels, "x.jpg", picture);
+  ASSERT_LT(pics.root().size() + deep.size(), (size_t)path_size - 2);
+  const Names want = {"/c.jpg", "/d/b.jpg", deep, "/d/e.jpg", "/z.jpg"};
+
+  open();
+  EXPECT_EQ(listed(), want);
+  EXPECT_EQ(win->file_count, 5);
+
+  win->tree->clear();
+  win->file_count = 0;
+  scan_on_small_stack(win.get());
+  EXPECT_EQ(listed(), want);
+  EXPECT_EQ(win->file_count, 5);
+
+  // The bottom picture is shown and captioned under its whole path.
+  ASSERT_TRUE(highlight(deep));
+  EXPECT_EQ(std::string(win->file_out->value()), deep);
+  ASSERT_NE(win->image, nullptr);
+  EXPECT_EQ(win->image->w(), 640);
+  win->caption_in->value("at the bottom");
+  EXPECT_EQ(win->write_caption(), 0);
+  EXPECT_EQ(rows(), (std::vector<Row>{{pics.root(), deep, "at the bottom", ""}}));
+}
+
+// A file name may hold backslashes: each such file is listed under its own
+// name, byte for byte, shown, and captioned under its own key.
+TEST_F(PictureList, NamesWithBackslashesAreEntriesOfTheirOwn) {
+  const std::string picture = read_file(camera_file("digicam__Sony__FD71__Untitled__MVC-002S.JPG"));
+  pics.file("back\\slash.jpg", picture);
+  pics.file("backslash.jpg", picture);
+  pics.file("dir\\/in.jpg", picture);
+  open();
+  const Names want = {"/back\\slash.jpg", "/backslash.jpg", "/dir\\/in.jpg"};
+  ASSERT_EQ(listed(), want);
+  EXPECT_EQ(win->file_count, 3);
+  std::vector<Row> want_rows;
+  for (const std::string& rel : want) {
+    SCOPED_TRACE(rel);
+    ASSERT_TRUE(highlight(rel));
+    EXPECT_EQ(std::string(win->file_out->value()), rel);
+    ASSERT_NE(win->image, nullptr);
+    EXPECT_EQ(win->image->w(), 640);
+    win->caption_in->value(("caption of " + rel).c_str());
+    EXPECT_EQ(win->write_caption(), 0);
+    want_rows.push_back({pics.root(), rel, "caption of " + rel, ""});
+  }
+  EXPECT_EQ(rows(), want_rows);
 }
 
 }  // namespace

@@ -275,7 +275,7 @@ TEST_F(TextDialog, BrowseFillsTheFieldOnlyWithAChosenFile) {
   }
 }
 
-TEST_F(TextDialog, LongSettingIsStoredWholeButComesBackCut) {
+TEST_F(TextDialog, LongSettingIsStoredAndComesBackWhole) {
   const std::string long_setting = "/" + std::string(299, 'p');
   open();
   run_dialog([&](PrefWindow* d) {
@@ -284,7 +284,7 @@ TEST_F(TextDialog, LongSettingIsStoredWholeButComesBackCut) {
   });
   EXPECT_EQ(get_pref("captfile_r"), long_setting);
   run_dialog([&](PrefWindow* d) {
-    EXPECT_EQ(std::string(d->file_input->value()), long_setting.substr(0, 255));
+    EXPECT_EQ(std::string(d->file_input->value()), long_setting);
     press_cancel(d);
   });
 }

@@ -8,6 +8,7 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Shared_Image.H>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -327,7 +328,11 @@ TEST_F(ShowPicture, EveryRootFormFindsThePictureAndItsCaption) {
   pics.file("C:/photos/sub/b.jpg", jpeg_with(exif_section(Exif())));
   pics.file("C:/a.jpg", plain_jpeg());
   pics.file("share/a.jpg", plain_jpeg());
-  InDir here(pics.root());  // "C:..." roots are relative to it
+  // Backslashes are bytes of a name like any other: in the root, in a
+  // folder's name before a "/", and at the start of a relative root.
+  pics.file("back\\slash/dir\\/in.jpg", plain_jpeg());
+  pics.file("\\\\server\\photos/a.jpg", plain_jpeg());
+  InDir here(pics.root());  // "C:..." and "\\..." roots are relative to it
   struct Case {
     std::string root, rel;  // rel: the file key, as the list gives the path
   } cases[] = {
@@ -335,6 +340,8 @@ TEST_F(ShowPicture, EveryRootFormFindsThePictureAndItsCaption) {
       {"/" + pics.root() + "/share", "/a.jpg"},  // "//" share
       {"C:/photos", "/sub/b.jpg"},               // drive letter
       {"C:/", "a.jpg"},                          // a drive's own root
+      {pics.root() + "/back\\slash", "/dir\\/in.jpg"},
+      {"\\\\server\\photos", "/a.jpg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.root);
@@ -361,9 +368,9 @@ TEST_F(ShowPicture, RootLongerThanPathAndPathTooLongAreShownAsUnopened) {
     const char* root;
     std::string added, want_key;
   } cases[] = {
-      // A share written with backslashes: the list does not reproduce it,
-      // and the path is shorter than the root text. Its whole path is the key.
-      {"\\\\server\\photos\\2020", "/a.jpg", "/a.jpg"},
+      // A root the list does not reproduce (an entry added by hand here),
+      // longer than the full path: its whole path is the key.
+      {"/a/root/longer/than/the/path", "/a.jpg", "/a.jpg"},
       // A path longer than the path buffer is not cut; its key is whole.
       {"/r", long_name, long_name.substr(2)},
   };
@@ -394,6 +401,73 @@ TEST_F(ShowPicture, ClipShowsItsThumbnailUnderItsOwnName) {
   type_into(win->caption_in, "no thumbnail");
   send_key(win.get(), FL_Enter, "\r");
   EXPECT_EQ(rows(), (std::vector<Row>{{pics.root(), "/clip.avi", "no thumbnail", ""}}));
+}
+
+// Cameras write MVI_0001.AVI beside MVI_0001.THM: the thumbnail is the file
+// of the clip's name with "thm" in any letter case, ".thm" first, then
+// ".THM", then the byte-smallest other spelling. The spelling that should
+// win holds the EXIF picture and every other one the PNG, so a wrong pick
+// shows in the facts.
+TEST_F(ShowPicture, ClipThumbnailIsFoundWhateverTheCaseOfItsExtension) {
+  struct Case {
+    const char* clip;
+    const char* winner;        // "" when no thumbnail is found
+    std::vector<const char*> others;  // a name ending in "/" is a folder
+  } cases[] = {
+      {"/a.AVI", "a.THM", {}},
+      {"/b.avi", "b.THM", {}},
+      {"/c.Avi", "c.tHm", {}},
+      {"/d.avi", "d.thm", {"d.THM", "d.Thm"}},
+      {"/e.AVI", "e.THM", {"e.Thm", "e.tHM"}},
+      {"/f.avi", "f.Thm", {"f.tHm", "f.thM"}},   // "T" sorts before "t"
+      // A folder of the name is no thumbnail: the next spelling is taken.
+      {"/g.avi", "g.THM", {"g.thm/"}},
+      {"/h.avi", "h.Thm", {"h.thm/", "h.THM/"}},
+      // The clip's own name must match byte for byte.
+      {"/i.avi", "", {"I.thm", "ii.thm", "i.thmx", "i.th"}},
+  };
+  const std::string exif = jpeg_with(exif_section(Exif())), png = tiny_png();
+  for (const Case& c : cases) {
+    pics.file(c.clip + 1, "RIFF....AVI ");
+    if (c.winner[0]) pics.file(c.winner, exif);
+    for (std::string other : c.others)
+      other.back() == '/' ? (void)pics.dir(other) : (void)pics.file(other, png);
+  }
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clip);
+    ASSERT_TRUE(highlight(c.clip));
+    if (c.winner[0])
+      expect_shown({c.clip, kDate, "f/2.8, 1/125 s", "640 x 480, TestCam", 640, 480});
+    else
+      expect_shown({c.clip, kNoExif, "", kNoLoad, -1, -1});
+  }
+}
+
+// A named pipe would block the program for ever when opened, a device such
+// as /dev/zero would be read for ever: only regular files (and links to
+// them) are read, anything else shows as a file that cannot be opened.
+TEST_F(ShowPicture, SpecialFilesAreShownAsFilesThatCannotBeOpened) {
+  pics.file("real.jpg", plain_jpeg());
+  ASSERT_EQ(mkfifo(pics.path("pipe.jpg").c_str(), 0644), 0);
+  pics.symlink("zero.jpg", "/dev/zero");
+  pics.symlink("link.jpg", "real.jpg");
+  pics.file("clip.avi", "RIFF....AVI ");
+  ASSERT_EQ(mkfifo(pics.path("clip.thm").c_str(), 0644), 0);
+  store_caption(pics.root(), "/pipe.jpg", "still captioned");
+  // At start-up the pipe is the remembered picture: the window comes up.
+  set_pref("lastpic", (pics.root() + "/pipe.jpg").c_str());
+  open();
+  ASSERT_EQ(highlighted(), "/pipe.jpg");
+  expect_shown({"/pipe.jpg", kNoExif, "", kNoLoad, -1, -1});
+  EXPECT_STREQ(win->caption_in->value(), "still captioned");
+  for (const char* rel : {"/zero.jpg", "/clip.avi"}) {
+    SCOPED_TRACE(rel);
+    ASSERT_TRUE(highlight(rel));
+    expect_shown({rel, kNoExif, "", kNoLoad, -1, -1});
+  }
+  ASSERT_TRUE(highlight("/link.jpg"));
+  expect_shown({"/link.jpg", kNoExif, "", "", 640, 480});
 }
 
 // ---- Pictures that must not be decoded ----------------------------------

@@ -5,6 +5,8 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Preferences.H>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -153,7 +155,12 @@ TEST_F(TextCaptionLookup, FileIsReadAfreshAtEveryLookup) {
 }
 
 TEST_F(TextCaptionLookup, UnopenableOrEmptySettingFindsNothingQuietly) {
-  for (const char* setting : {"missing.txt", "/no/such/captions.txt", ""}) {
+  // A pipe would block the lookup (and every start) for ever, a device such
+  // as /dev/zero would be read for ever, a folder is no file: none is read.
+  ASSERT_EQ(mkfifo(pics.path("pipe.txt").c_str(), 0644), 0);
+  pics.dir("folder.txt");
+  for (const char* setting : {"missing.txt", "/no/such/captions.txt", "", "pipe.txt",
+                              "/dev/zero", "folder.txt"}) {
     SCOPED_TRACE(setting);
     use_file(setting);
     EXPECT_NE(lookup("/a.jpg c\n", "/a.jpg"), 0);
@@ -161,6 +168,16 @@ TEST_F(TextCaptionLookup, UnopenableOrEmptySettingFindsNothingQuietly) {
     EXPECT_EQ(catrate(), "old cat");
   }
   EXPECT_TRUE(messages.empty());
+}
+
+// A link to a regular file is read like the file.
+TEST_F(TextCaptionLookup, LinkToACaptionFileIsRead) {
+  pics.file("real.txt", "/a.jpg through the link\n");
+  pics.symlink("link.txt", "real.txt");
+  use_file("link.txt");
+  win->file_out->value("/a.jpg");
+  EXPECT_EQ(win->lookup_text_caption(), 0);
+  EXPECT_EQ(caption(), "through the link");
 }
 
 TEST_F(TextCaptionLookup, RelativeSettingIsTakenFromTheRoot) {
@@ -171,19 +188,21 @@ TEST_F(TextCaptionLookup, RelativeSettingIsTakenFromTheRoot) {
   EXPECT_EQ(caption(), "from sub");
 }
 
-TEST_F(TextCaptionLookup, SettingIsReadCutTo255Characters) {
-  // A file whose absolute path is exactly 255 characters long, named by a
-  // 300-character setting that begins with that path.
+// A caption file setting longer than 255 characters is read whole: the file
+// named by its first 255 characters is not the one read.
+TEST_F(TextCaptionLookup, SettingLongerThan255CharactersIsReadWhole) {
   std::string dir = pics.root();
   while (dir.size() < 200) dir += "/" + std::string(40, 'd');
-  std::string path = dir + "/" + std::string(255 - dir.size() - 1, 'f');
-  ASSERT_EQ(path.size(), 255u);
+  std::string cut = dir + "/" + std::string(255 - dir.size() - 1, 'f');
+  ASSERT_EQ(cut.size(), 255u);
+  std::string whole = cut + std::string(45, 'z');
   ASSERT_TRUE(make_dirs(dir));
-  ASSERT_TRUE(write_file(path, "/a.jpg from the cut name\n"));
-  use_file(path + std::string(45, 'z'));
+  ASSERT_TRUE(write_file(cut, "/a.jpg from the cut name\n"));
+  ASSERT_TRUE(write_file(whole, "/a.jpg from the whole name\n"));
+  use_file(whole);
   win->file_out->value("/a.jpg");
   EXPECT_EQ(win->lookup_text_caption(), 0);
-  EXPECT_EQ(caption(), "from the cut name");
+  EXPECT_EQ(caption(), "from the whole name");
 }
 
 TEST_F(TextCaptionLookup, FullPathKeepsAbsoluteFormsAndJoinsTheRest) {

@@ -1,10 +1,11 @@
 #!/bin/bash
 # Damaged and awkward files on the real program: every malformed sample, an
 # empty x.jpg, a directory named trip.jpg, a directory link that leads back
-# to its parent, a link to itself named knot.jpg and a folder the user may
-# not read. The program lists what it should, Enter moves through every
-# entry, and it never crashes. Started by root it runs as the unprivileged
-# user nobody, since root reads a folder of mode 000.
+# to its parent, a link to itself named knot.jpg, a folder the user may
+# not read, and the hostile names and files of the block below. The program
+# lists what it should, Enter moves through every entry, and it never
+# crashes. Started by root it runs as the unprivileged user nobody, since
+# root reads a folder of mode 000.
 . "$(dirname "$0")/lib.sh"
 e2e_setup
 cp "$PICSCRIBER_SAMPLES"/malformed/*.jpg "$E2E_TREE/" || e2e_fail "no malformed samples"
@@ -15,6 +16,30 @@ ln -s . "$E2E_TREE/cycle/again"
 ln -s knot.jpg "$E2E_TREE/knot.jpg"
 e2e_camera ianare__Konica_Minolta_DiMAGE_Z3.jpg locked/secret.jpg
 chmod 000 "$E2E_TREE/locked"
+
+# Hostile names and files, in a folder of their own: a tree about 1,950
+# folders deep with a picture at the bottom (made level by level from
+# inside, so no path argument grows), a named pipe called pipe.jpg, a clip
+# whose thumbnail has an upper-case extension, and names holding
+# backslashes (back\slash.jpg beside backslash.jpg, and in.jpg in a folder
+# named dir\). Each must get its own row; nothing may block, crash or be
+# reported.
+H=hostile
+mkdir -p "$E2E_TREE/$H"
+( cd "$E2E_TREE/$H" && mkdir deep && cd deep &&
+  for i in $(seq 1 1950); do mkdir d && cd d || exit 1; done &&
+  cp "$PICSCRIBER_SAMPLES/cameras/ianare__Konica_Minolta_DiMAGE_Z3.jpg" bottom.jpg ) ||
+  e2e_fail "cannot make the deep tree"
+mkfifo "$E2E_TREE/$H/pipe.jpg" || e2e_fail "cannot make the pipe"
+printf 'RIFF\0\0\0\0AVI LIST' > "$E2E_TREE/$H/MVI_0001.AVI"
+e2e_camera mei__Casio_EX-S1.jpg "$H/MVI_0001.THM"
+e2e_camera ianare__Konica_Minolta_DiMAGE_Z3.jpg "$H/back\\slash.jpg"
+e2e_camera ianare__Konica_Minolta_DiMAGE_Z3.jpg "$H/backslash.jpg"
+e2e_camera ianare__Konica_Minolta_DiMAGE_Z3.jpg "$H/dir\\/in.jpg"
+HOSTILE_LIST=("/$H/MVI_0001.AVI" "/$H/back\\slash.jpg" "/$H/backslash.jpg"
+              "/$H/deep$(printf '/d%.0s' $(seq 1 1950))/bottom.jpg" "/$H/dir\\/in.jpg"
+              "/$H/pipe.jpg")
+
 e2e_write_prefs lastdir "$E2E_TREE"
 if [ "$(id -u)" -eq 0 ]; then
   chown -R 65534:65534 "$HOME"
@@ -23,7 +48,7 @@ fi
 
 # What the list must hold apart from the loop, in byte order.
 expected=$( { cd "$PICSCRIBER_SAMPLES/malformed" && ls ./*.jpg | sed 's|^\./|/|'
-              printf '%s\n' /knot.jpg /trip.jpg/inner.jpg /x.jpg; } | LC_ALL=C sort)
+              printf '%s\n' /knot.jpg /trip.jpg/inner.jpg /x.jpg "${HOSTILE_LIST[@]}"; } | LC_ALL=C sort)
 E2E_RUN_LIMIT=600 e2e_start
 e2e_main_window
 e2e_walk_with_enter 500

@@ -49,8 +49,9 @@ TEST(TreePaths, FindPathAndFindRoundTrip) {
     {"//server/share/a.jpg", "//server/share/a.jpg"}, // network share keeps "//"
     {"C://a.jpg", "/C:/a.jpg"},                       // drive root's doubled "/" folds
     {"/home/u//sub//b.jpg", "/home/u/sub/b.jpg"},
-    {"/home/u/x\\y.jpg", "/home/u/xy.jpg"},           // backslashes are dropped
-    {"/home/u/a\\/b.jpg", "/home/u/a/b.jpg"},         // "\/" does not split
+    {"/home/u/x\\y.jpg", "/home/u/x\\y.jpg"},         // backslashes are kept
+    {"/home/u/a\\/b.jpg", "/home/u/a\\/b.jpg"},       // "/" after one splits too
+    {"/home/u/xy.jpg", "/home/u/xy.jpg"},             // not the same as x\y.jpg
   };
   Flu_Tree_Browser t(0, 0, 100, 100);
   std::vector<Node*> added;
@@ -62,9 +63,13 @@ TEST(TreePaths, FindPathAndFindRoundTrip) {
     EXPECT_STREQ(t.find_path(added[i]), cases[i].list_path);
     EXPECT_EQ(t.find(cases[i].list_path), added[i]);
   }
-  // The "\/" name is one entry, not a directory a holding b.jpg.
-  EXPECT_STREQ(added[6]->label(), "a/b.jpg");
-  EXPECT_EQ(added[6]->parent(), added[0]->parent());
+  // Every byte of a name is kept: "a\" is a directory holding b.jpg, and
+  // x\y.jpg and xy.jpg are two entries.
+  EXPECT_STREQ(added[5]->label(), "x\\y.jpg");
+  EXPECT_STREQ(added[6]->label(), "b.jpg");
+  EXPECT_STREQ(added[6]->parent()->label(), "a\\");
+  EXPECT_EQ(added[6]->parent()->parent(), added[0]->parent());
+  EXPECT_NE(added[5], added[7]);
 }
 
 TEST(TreePaths, FindGivesNullForTextsThatAreNoListPath) {

@@ -1,0 +1,21 @@
+// Opening the files the program reads (pictures, thumbnails, the text
+// caption file) only when they are regular files, or links to them. A named
+// pipe would block the program until some writer came along, and a device
+// such as /dev/zero would be read for ever; both read as files that cannot
+// be opened.
+#ifndef regular_file_H
+#define regular_file_H
+
+#include <stdio.h>
+
+// Opens PATH for reading with MODE ("r" or "rb") when it is a regular file.
+// The file is opened without blocking and the opened descriptor is checked,
+// so whatever PATH names at the moment of opening is what gets read. Returns
+// null (errno set) for anything else, or when the file cannot be opened.
+FILE* open_regular_file(const char* path, const char* mode);
+
+// True when PATH names a regular file now (links followed). For readers that
+// open a file by its name themselves, such as the toolkit's image readers.
+bool is_regular_file(const char* path);
+
+#endif
