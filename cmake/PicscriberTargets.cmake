@@ -6,11 +6,20 @@
 # editing any CMakeLists.txt. Directories of one-file programs (bench/,
 # tests/e2e/, fuzz/) name each program after its own file.
 
+# A word the helpers do not know (a misspelt keyword, or a source list, which
+# they glob themselves) stops the configure step instead of being dropped.
+macro(picscriber_no_other_arguments name)
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "${name}: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+endmacro()
+
 # picscriber_library(NAME [LIBS lib...]): a static library from every *.cxx
-# in the calling directory except main.cxx, whose headers are included by
-# the directory's name; LIBS are linked publicly.
+# in the calling directory except main.cxx; that directory (its headers) and
+# LIBS reach everything that links the library.
 function(picscriber_library name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  picscriber_no_other_arguments(${name})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cxx")
   list(FILTER sources EXCLUDE REGEX "/main\\.cxx$")
   add_library(${name} STATIC ${sources})
@@ -26,6 +35,7 @@ endfunction()
 # running at the same time as other tests that take the same lock.
 function(picscriber_gtest name)
   cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "LIBS;LABELS" ${ARGN})
+  picscriber_no_other_arguments(${name})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cxx")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_LIBS})
