@@ -14,7 +14,7 @@
 set -u
 
 : "${PICSCRIBER:?}" "${E2E_XTOOL:?}" "${E2E_RENDER:?}" "${PICSCRIBER_SAMPLES:?}"
-# The virtual X server's starter, found beside this file's own source tree.
+# The virtual X server's starter, found from this file's place in the tree.
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 E2E_NAME=$(basename "$0" .sh)
 E2E_PID=
