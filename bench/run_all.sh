@@ -8,10 +8,9 @@ build=${BUILD_DIR:-$here/build}
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 if [ -z "${DISPLAY:-}" ]; then
-  disp=99; while [ -e /tmp/.X11-unix/X$disp ] || [ -e /tmp/.X$disp-lock ]; do disp=$((disp+1)); done
-  Xvfb :$disp -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 & xpid=$!
-  trap 'kill $xpid 2>/dev/null' EXIT
-  export DISPLAY=:$disp; sleep 1
+  . "$here/scripts/xvfb.sh"
+  picscriber_start_xvfb
+  trap picscriber_stop_xvfb EXIT
 fi
 export HOME=$(mktemp -d /tmp/picscriber-bench-home-XXXXXX)
 log=$(mktemp)

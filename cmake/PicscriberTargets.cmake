@@ -1,27 +1,49 @@
 # Helpers shared by the subsystem, test and benchmark directories.
+#
+# Source lists are never written out: a library or test program takes every
+# *.cxx of its directory, globbed with CONFIGURE_DEPENDS, so that a new file
+# is built (and a new test file's cases are run) at the next build without
+# editing any CMakeLists.txt. Directories of one-file programs (bench/,
+# tests/e2e/, fuzz/) name each program after its own file.
 
-# picscriber_library(NAME DIR LIBS...): a static library from every *.cxx in the
-# calling directory except main.cxx; an empty directory makes no target yet.
+# A word the helpers do not know (a misspelt keyword, or a source list, which
+# they glob themselves) stops the configure step instead of being dropped.
+macro(picscriber_no_other_arguments name)
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "${name}: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+endmacro()
+
+# picscriber_library(NAME [LIBS lib...]): a static library from every *.cxx
+# in the calling directory except main.cxx; that directory (its headers) and
+# LIBS reach everything that links the library.
 function(picscriber_library name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  picscriber_no_other_arguments(${name})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cxx")
   list(FILTER sources EXCLUDE REGEX "/main\\.cxx$")
-  if(NOT sources)
-    return()
-  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   target_include_directories(${name} SYSTEM PUBLIC ${FLTK_INCLUDE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# picscriber_gtest(NAME SOURCES... LIBS...): one GoogleTest executable whose
-# cases each run with a fresh temporary HOME (see tests/support/test_main.cxx).
+# picscriber_gtest(NAME [LIBS lib...] [LABELS label...] [RESOURCE_LOCK lock]):
+# one GoogleTest program from every *.cxx in the calling directory (test
+# files and their fixtures), whose cases each run with a fresh temporary HOME
+# (see tests/support/test_main.cxx). RESOURCE_LOCK keeps its cases from
+# running at the same time as other tests that take the same lock.
 function(picscriber_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "LIBS;LABELS" ${ARGN})
+  picscriber_no_other_arguments(${name})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cxx")
+  add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_LIBS})
+  set(properties LABELS "${ARG_LABELS}" TIMEOUT 300)
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+    PROPERTIES ${properties})
 endfunction()

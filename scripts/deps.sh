@@ -1,10 +1,28 @@
 # Sourced by run.sh and test.sh: installs, from Debian's packages, whatever of
-# the build, test and virtual-display tools is missing.
-picscriber_packages="cmake make g++ pkg-config dpkg-dev
-  libfltk1.3-dev libsqlite3-dev libjpeg-dev sqlite3
+# the build, test and virtual-display tools is missing, and brings in the
+# virtual X server's starter (scripts/xvfb.sh).
+#
+# What each package is for:
+#   cmake make g++                   the build
+#   libfltk1.3-dev libx11-dev        the toolkit and Xlib (also the e2e helpers)
+#   libsqlite3-dev libjpeg-dev       the caption database, JPEG decoding
+#   googletest libgtest-dev          the unit and GUI tests
+#   libbenchmark-dev                 bench/
+#   clang libclang-rt-14-dev         the EXIF fuzzer (clang++ and libFuzzer)
+#   xvfb                             the virtual X server (Xvfb)
+#   xdotool x11-utils                e2e: driving windows (xdotool), xwininfo
+#   imagemagick                      e2e: import, convert, identify, compare
+#   sqlite3                          e2e: reading the program's database
+#   fonts-dejavu-core                the fonts the toolkit draws its text with
+# Packages are checked by name, not by command: a stand-in command of the
+# same name (say a convert that is not ImageMagick's) must not hide a missing
+# package. The rest the scripts use (bash, coreutils' timeout and mktemp,
+# util-linux's setpriv, diffutils, awk, sed, grep) is part of every Debian.
+picscriber_packages="cmake make g++
+  libfltk1.3-dev libx11-dev libsqlite3-dev libjpeg-dev
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core"
+  xvfb xdotool x11-utils imagemagick sqlite3 fonts-dejavu-core"
 
 picscriber_install_deps() {
   local missing=()
@@ -20,26 +38,4 @@ picscriber_install_deps() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Starts Xvfb on the first free display number and exports DISPLAY (with
-# -noreset: a server that resets whenever its last client leaves refuses the
-# clients that connect meanwhile, which parallel tests hit); the
-# caller stops it with picscriber_stop_xvfb.
-picscriber_start_xvfb() {
-  local n=90
-  while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  picscriber_xvfb_pid=$!
-  export DISPLAY=:$n
-  local i
-  for i in $(seq 1 50); do
-    [ -e /tmp/.X11-unix/X$n ] && xdpyinfo >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  echo "Xvfb did not start on :$n" >&2
-  return 1
-}
-
-picscriber_stop_xvfb() {
-  [ -n "${picscriber_xvfb_pid:-}" ] && kill "$picscriber_xvfb_pid" 2>/dev/null && wait "$picscriber_xvfb_pid" 2>/dev/null
-  picscriber_xvfb_pid=
-}
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"

@@ -14,10 +14,11 @@
 set -u
 
 : "${PICSCRIBER:?}" "${E2E_XTOOL:?}" "${E2E_RENDER:?}" "${PICSCRIBER_SAMPLES:?}"
+# The virtual X server's starter, found from this file's place in the tree.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 E2E_NAME=$(basename "$0" .sh)
 E2E_PID=
 E2E_WATCHDOG=
-E2E_XVFB=
 E2E_WIN=
 E2E_HELPERS=()
 E2E_RUN_LIMIT=${E2E_RUN_LIMIT:-150}   # seconds one run of the program may last
@@ -58,10 +59,7 @@ e2e_cleanup() {
   for p in $E2E_PID "${E2E_HELPERS[@]}"; do
     wait "$p" 2>/dev/null
   done
-  if [ -n "$E2E_XVFB" ]; then
-    kill "$E2E_XVFB" 2>/dev/null
-    wait "$E2E_XVFB" 2>/dev/null
-  fi
+  picscriber_stop_xvfb
   [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
 }
 
@@ -80,16 +78,7 @@ e2e_setup() {
   E2E_DB=$HOME/.fltk/qorvalex/picscr/picscr.db
   E2E_TREE=$E2E_DIR/photos
   mkdir -p "$E2E_TREE"
-  local dfile=$E2E_DIR/display
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$dfile" >"$E2E_DIR/xvfb.log" 2>&1 &
-  E2E_XVFB=$!
-  local i
-  for i in $(seq 1 100); do
-    grep -q '^[0-9]' "$dfile" 2>/dev/null && break
-    sleep 0.1
-  done
-  grep -q '^[0-9]' "$dfile" 2>/dev/null || e2e_fail "Xvfb did not start"
-  export DISPLAY=:$(head -1 "$dfile")
+  picscriber_start_xvfb 1280x1024x24 "$E2E_DIR/xvfb.log" || e2e_fail "Xvfb did not start"
   unset XAUTHORITY
 }
 

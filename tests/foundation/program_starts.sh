@@ -3,21 +3,16 @@
 # waits for its main window to map, then ends it.
 set -u
 prog=$1
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 home=$(mktemp -d /tmp/picscriber-home-XXXXXX)
-dfile=$home/display
-xpid= pid=
+pid=
 cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-  wait 2>/dev/null
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  picscriber_stop_xvfb
   rm -rf "$home"
 }
 trap cleanup EXIT
-# -displayfd makes Xvfb pick a free display number itself.
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset 9>"$dfile" >/dev/null 2>&1 & xpid=$!
-for _ in $(seq 1 100); do grep -q '^[0-9]' "$dfile" 2>/dev/null && break; sleep 0.05; done
-grep -q '^[0-9]' "$dfile" || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -1 "$dfile")
+picscriber_start_xvfb 1024x768x24 || exit 1
 HOME=$home "$prog" & pid=$!
 if ! win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Picscriber$' | head -1) || [ -z "$win" ]; then
   echo "main window never mapped"; exit 1
