@@ -369,9 +369,10 @@ e2e_expect_root() {   # e2e_expect_root COUNT ROOT
 }
 
 # Runs an SQL query on the program's database and prints the rows. It
-# locks the file like any reader: the program sets no busy time-out, so a
-# write of the program that meets this read fails with its error message.
-# Use it while the program is idle or gone; e2e_peek while it may write.
+# locks the file like any reader: the program waits only 0.2 s for a lock,
+# so a write of the program that meets a longer read fails with its error
+# message. Use it while the program is idle or gone; e2e_peek while it may
+# write.
 e2e_sql() {
   sqlite3 -batch -noheader -cmd '.timeout 2000' "$E2E_DB" "$1"
 }
