@@ -11,13 +11,16 @@ shot() {      # the picture area once its drawing has settled
   e2e_stable_shot "$E2E_WIN" "$E2E_DIR/window.png"
   convert "$E2E_DIR/window.png" -crop "${a[2]}x${a[3]}+${a[0]}+${a[1]}" +repage "$E2E_DIR/$1.png"
 }
-changed() {   # changed NEW OLD WHAT: waits for the area to differ from OLD
+differs() {   # differs NEW OLD: waits a little for the area to differ from OLD
   local try
   for try in $(seq 1 8); do
     shot "$1"
     [ "$(e2e_diff_pixels "$E2E_DIR/$1.png" "$E2E_DIR/$2.png")" -gt 100 ] && return 0
   done
-  e2e_fail "$3 did not change the picture area"
+  return 1
+}
+changed() {   # changed NEW OLD WHAT: fails unless the area comes to differ from OLD
+  differs "$1" "$2" || e2e_fail "$3 did not change the picture area"
 }
 
 # The fact fields show the entry once the window has drawn it, picture
@@ -37,11 +40,16 @@ for n in 1 2 3; do
 done
 [ "$(e2e_caption_text)" = "" ] || e2e_fail "the zoom keys reached the caption input"
 
-# Drag the picture up and to the left from the middle of the view.
-xdotool mousemove --window "$E2E_WIN" 390 150 mousedown 1
-xdotool mousemove --window "$E2E_WIN" 370 140
-xdotool mousemove --window "$E2E_WIN" 330 110 mouseup 1
-changed a-panned a-zoom3 "the drag"
+# Drag the picture up and to the left from the middle of the view. On a
+# loaded machine the server may pass the press and the moves on before the
+# pointer has entered the window; the drag is then tried again.
+for try in 1 2 3; do
+  xdotool mousemove --window "$E2E_WIN" 390 150 sleep 0.2 mousedown 1
+  xdotool mousemove --window "$E2E_WIN" 370 140
+  xdotool mousemove --window "$E2E_WIN" 330 110 mouseup 1
+  differs a-panned a-zoom3 && break
+  [ $try = 3 ] && e2e_fail "the drag did not change the picture area"
+done
 
 e2e_click_row 0               # the list takes the keys again
 e2e_keys "$E2E_WIN" minus
