@@ -18,19 +18,19 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
 // The rows of every directory; LIKE "%" leaves out only a NULL dir.
-static const char all_dirs_sql[] =
+const char all_dirs_sql[] =
     "SELECT dir, file, catrate, caption FROM captions "
     "WHERE dir LIKE ? ORDER BY dir, file";
 // The rows of the current root: the same exact comparison the caption
 // lookup makes, so letter case, "%" and "_" all count as they stand.
-static const char cur_dir_sql[] =
+const char cur_dir_sql[] =
     "SELECT dir, file, catrate, caption FROM captions "
     "WHERE dir = ? ORDER BY dir, file";
 static_assert(sql_length(all_dirs_sql) == 84, "the all-directories statement text");
 static_assert(sql_length(cur_dir_sql) == 81, "the current-directory statement text");
-
-namespace {
 
 // The reason of a failed call: errno is cleared before each call, so a
 // reason left over from an earlier call is never reported; a call that

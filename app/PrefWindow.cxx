@@ -12,9 +12,13 @@
 #include <FL/Fl_Preferences.H>
 #include <FL/Fl_Return_Button.H>
 
-static const char intro_text[] =
+namespace {
+
+const char intro_text[] =
     "If you haven't already captioned a picture, Picscriber can look for "
     "it's caption in a text file.";
+
+}  // namespace
 
 PrefWindow::PrefWindow(const char* label, Fl_Preferences* p)
     : Fl_Double_Window(250, 175, label), prefs(p) {

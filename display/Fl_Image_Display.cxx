@@ -72,19 +72,23 @@ void Fl_Image_Display::convert_pixmap() {
   conversions_++;
 }
 
+namespace {
+
 // A shown side is held at one pixel at least, so that a very thin or far
 // shrunk picture stays visible as a line and nothing divides by zero.
-static int at_least_one(int v) {
+int at_least_one(int v) {
   return v < 1 ? 1 : v;
 }
 
 // The rounded product of a side and the magnification, held below 2^30 so
 // that the conversion and the pixel arithmetic stay within an int.
-static int shown_side(int side, float s) {
+int shown_side(int side, float s) {
   double v = side * (double)s + 0.5;
   if (v > (1 << 30)) v = 1 << 30;
   return at_least_one((int)v);
 }
+
+}  // namespace
 
 // Fills the view's width, or its height when the picture is relatively
 // higher than the view, keeping the proportions in integer arithmetic and
@@ -103,10 +107,12 @@ void Fl_Image_Display::fit() {
   shown_h_ = at_least_one((int)sh);
 }
 
+namespace {
+
 // Clamps a position to 0 .. SHOWN - VIEW, testing the lower limit first:
 // for a picture smaller than the view the result is negative, and drawing
 // ignores the position along that direction.
-static int clamp_position(int pos, int shown, int view) {
+int clamp_position(int pos, int shown, int view) {
   if (pos < 0) pos = 0;
   else if (pos > shown - view) pos = shown - view;
   return pos;
@@ -114,17 +120,19 @@ static int clamp_position(int pos, int shown, int view) {
 
 // The scrollbar's page must not be negative (a widget smaller than its
 // box and strips): the knob arithmetic then stays well defined.
-static int page_of(int view) {
+int page_of(int view) {
   return view < 0 ? 0 : view;
 }
 
 // Sets a scrollbar to POS over a range of SHOWN pixels, active only when the
 // picture exceeds the view.
-static void set_range(Fl_Scrollbar& sb, int pos, int shown, int view) {
+void set_range(Fl_Scrollbar& sb, int pos, int shown, int view) {
   sb.value(pos, page_of(view), 0, shown);
   if (shown > view) sb.activate();
   else sb.deactivate();
 }
+
+}  // namespace
 
 void Fl_Image_Display::set_scrollbar(Fl_Scrollbar& sb, int pos, int shown,
                                      int view) {
@@ -176,16 +184,20 @@ void Fl_Image_Display::resize(int X, int Y, int W, int H) {
   redraw();
 }
 
+namespace {
+
 // Pulls one scrollbar's position back into range and sets its range and
 // activity. Here the upper limit is tested first: for a picture smaller
 // than the view a position above shown - view (negative) becomes
 // shown - view, and only one below it becomes 0.
-static void pull_back(Fl_Scrollbar& sb, int shown, int view) {
+void pull_back(Fl_Scrollbar& sb, int shown, int view) {
   int pos = sb.value();
   if (pos > shown - view) pos = shown - view;
   else if (pos < 0) pos = 0;
   set_range(sb, pos, shown, view);
 }
+
+}  // namespace
 
 void Fl_Image_Display::sync_scrollbars() {
   if (!has_pixels()) {

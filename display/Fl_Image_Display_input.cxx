@@ -3,8 +3,12 @@
 
 #include <FL/Fl.H>
 
+namespace {
+
 // Space and BackSpace fire the callback only without these held.
-static const int SPACE_MODIFIERS = FL_SHIFT | FL_CTRL | FL_ALT | FL_META;
+const int SPACE_MODIFIERS = FL_SHIFT | FL_CTRL | FL_ALT | FL_META;
+
+}  // namespace
 
 int Fl_Image_Display::handle(int event) {
   // Without a picture the widget does nothing itself.

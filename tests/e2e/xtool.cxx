@@ -12,7 +12,9 @@
 #include <cstring>
 #include <ctime>
 
-static int close_window(Display* d, Window w) {
+namespace {
+
+int close_window(Display* d, Window w) {
   XEvent ev;
   std::memset(&ev, 0, sizeof ev);
   ev.xclient.type = ClientMessage;
@@ -31,7 +33,7 @@ static int close_window(Display* d, Window w) {
 
 // Asks the clipboard's owner for UTF8_STRING (falling back on STRING) into a
 // property of a small unmapped window, waiting at most five seconds.
-static int print_clipboard(Display* d) {
+int print_clipboard(Display* d) {
   Window me = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
   Atom clip = XInternAtom(d, "CLIPBOARD", False);
   Atom prop = XInternAtom(d, "E2E_CLIP", False);
@@ -77,6 +79,8 @@ static int print_clipboard(Display* d) {
   std::fprintf(stderr, "e2e_xtool: the clipboard holds no text\n");
   return 1;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   Display* d = XOpenDisplay(nullptr);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tree_fixture.H"
+#include "TreeFixture.H"
 
 using treetest::Event;
 using treetest::Recorder;

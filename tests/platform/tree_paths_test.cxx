@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tree_fixture.H"
+#include "TreeFixture.H"
 
 using treetest::leaf_paths;
 using Node = Flu_Tree_Browser::Node;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "TestSupport.H"
-#include "tree_fixture.H"
+#include "TreeFixture.H"
 
 using treetest::Recorder;
 using Node = Flu_Tree_Browser::Node;

@@ -86,10 +86,14 @@ void remove_tree(const std::string& path) {
   }
 }
 
-static std::string parent_of(const std::string& p) {
+namespace {
+
+std::string parent_of(const std::string& p) {
   size_t s = p.rfind('/');
   return s == std::string::npos ? std::string() : p.substr(0, s);
 }
+
+}  // namespace
 
 TempTree::TempTree() {
   char tmpl[] = "/tmp/picscriber-tree-XXXXXX";
