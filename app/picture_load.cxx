@@ -2,6 +2,8 @@
 
 #include <FL/Fl_Shared_Image.H>
 
+#include "JpegExifCodes.H"
+
 #include <climits>
 #include <new>
 
@@ -12,17 +14,13 @@ bool decodable_size(int w, int h) {
 
 namespace {
 
+// The next big-endian 16-bit number of F, or -1 at its end.
 int read16(FILE* f) {
   int hi = getc(f);
   int lo = getc(f);
   if (hi == EOF || lo == EOF) return -1;
-  return hi * 256 + lo;
-}
-
-// Frame header markers: 0xC0-0xCF except DHT (C4), JPG (C8) and DAC (CC).
-bool is_frame(int marker) {
-  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-         marker != 0xC8 && marker != 0xCC;
+  const unsigned char bytes[2] = {(unsigned char)hi, (unsigned char)lo};
+  return jpg::be16(bytes);
 }
 
 }  // namespace
@@ -35,7 +33,7 @@ bool is_frame(int marker) {
 //   1  2  number of lines (height)
 //   3  2  samples per line (width)
 int jpeg_frame_size(FILE* f, int* w, int* h) {
-  if (getc(f) != 0xFF || getc(f) != 0xD8) return 0;
+  if (getc(f) != jpg::FILL || getc(f) != jpg::SOI) return 0;
   for (;;) {
     // The next marker: skip to a 0xFF, past its fill bytes; 0xFF 0x00 is
     // not a marker.
@@ -43,15 +41,16 @@ int jpeg_frame_size(FILE* f, int* w, int* h) {
     do {
       do {
         c = getc(f);
-      } while (c != 0xFF && c != EOF);
-      while (c == 0xFF) c = getc(f);
+      } while (c != jpg::FILL && c != EOF);
+      while (c == jpg::FILL) c = getc(f);
       if (c == EOF) return 0;
     } while (c == 0);
 
-    if (c == 0xD9 || c == 0xDA) return 0;  // EOI or SOS before any frame
-    if (c == 0xD8 || c == 0x01 || (c >= 0xD0 && c <= 0xD7)) continue;
+    // The end or the scan data before any frame header.
+    if (c == jpg::EOI || c == jpg::SOS) return 0;
+    if (jpg::is_standalone_marker(c)) continue;
     int length = read16(f);
-    if (is_frame(c)) {
+    if (jpg::is_frame_marker(c)) {
       // The decoder takes the size before it checks the length, so this
       // does too.
       if (length < 0 || getc(f) == EOF) return 0;
