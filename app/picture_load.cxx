@@ -2,80 +2,17 @@
 
 #include <FL/Fl_Shared_Image.H>
 
-#include <climits>
 #include <new>
-
-bool decodable_size(int w, int h) {
-  if (w < 0 || h < 0) return false;
-  return (long long)w * h * 4 <= INT_MAX;
-}
-
-namespace {
-
-int read16(FILE* f) {
-  int hi = getc(f);
-  int lo = getc(f);
-  if (hi == EOF || lo == EOF) return -1;
-  return hi * 256 + lo;
-}
-
-// Frame header markers: 0xC0-0xCF except DHT (C4), JPG (C8) and DAC (CC).
-bool is_frame(int marker) {
-  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-         marker != 0xC8 && marker != 0xCC;
-}
-
-}  // namespace
-
-// A section: 0xFF (any number of them), the marker code, then for every
-// marker but SOI, EOI, RSTn and TEM a 2-byte big-endian length that counts
-// itself. A frame header's payload starts:
-//
-//   0  1  sample precision
-//   1  2  number of lines (height)
-//   3  2  samples per line (width)
-int jpeg_frame_size(FILE* f, int* w, int* h) {
-  if (getc(f) != 0xFF || getc(f) != 0xD8) return 0;
-  for (;;) {
-    // The next marker: skip to a 0xFF, past its fill bytes; 0xFF 0x00 is
-    // not a marker.
-    int c;
-    do {
-      do {
-        c = getc(f);
-      } while (c != 0xFF && c != EOF);
-      while (c == 0xFF) c = getc(f);
-      if (c == EOF) return 0;
-    } while (c == 0);
-
-    if (c == 0xD9 || c == 0xDA) return 0;  // EOI or SOS before any frame
-    if (c == 0xD8 || c == 0x01 || (c >= 0xD0 && c <= 0xD7)) continue;
-    int length = read16(f);
-    if (is_frame(c)) {
-      // The decoder takes the size before it checks the length, so this
-      // does too.
-      if (length < 0 || getc(f) == EOF) return 0;
-      int lines = read16(f);
-      int samples = read16(f);
-      if (lines < 0 || samples < 0) return 0;
-      *h = lines;
-      *w = samples;
-      return 1;
-    }
-    if (length < 2) return 0;
-    if (fseek(f, length - 2, SEEK_CUR) != 0) return 0;
-  }
-}
 
 Fl_Shared_Image* load_picture(const char* path, int reader_w, int reader_h) {
   // The section reader stops early on some files the decoder still takes
-  // (many sections, long fill runs, bytes between sections), so the frame
-  // header is looked up again the way the decoder finds it, and both sizes
-  // must be safe.
+  // (many sections, long fill runs, bytes between sections), and pictures
+  // of other formats have no frame header, so the header is read again the
+  // way the toolkit's reader for the file reads it, and both sizes must be
+  // safe.
   if (!decodable_size(reader_w, reader_h)) return 0;
   if (FILE* f = fopen(path, "rb")) {
-    int w = 0, h = 0;
-    bool safe = !jpeg_frame_size(f, &w, &h) || decodable_size(w, h);
+    bool safe = picture_decodable(f);
     fclose(f);
     if (!safe) return 0;
   }
@@ -87,7 +24,10 @@ Fl_Shared_Image* load_picture(const char* path, int reader_w, int reader_h) {
     // A picture too large for the memory left is one that cannot be shown.
     return 0;
   }
-  if (img && (img->fail() || img->w() <= 0 || img->h() <= 0)) {
+  // The display converts a picture to up to 4 channels in the same int
+  // arithmetic, so the decoded size must fit it too.
+  if (img && (img->fail() || img->w() <= 0 || img->h() <= 0 ||
+              !decodable_size(img->w(), img->h()))) {
     img->release();
     img = 0;
   }

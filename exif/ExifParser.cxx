@@ -2,14 +2,18 @@
 // the tags that fill the ExifFacts record.
 #include "JpegExifReader.H"
 
+#include "JpegExifCodes.H"
+
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
 
 namespace {
 
-// Component size of each TIFF format code (0 is accepted with size 0).
-const unsigned kFormatSize[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+using tif::kFormatSize;
+
+// The user comment is kept to its first 199 characters.
+const size_t kUserCommentMax = 199;
 
 // Deepest nesting of directories walked: real files go three deep (IFD0,
 // Exif, interoperability); a crafted block could chain thousands.
@@ -66,7 +70,7 @@ float apex_aperture(double v) {
 }  // namespace
 
 int JpegExifReader::get16(unsigned char* p) {
-  if (motorola_) return (p[0] << 8) | p[1];
+  if (motorola_) return jpg::be16(p);
   return (p[1] << 8) | p[0];
 }
 
@@ -86,25 +90,25 @@ int JpegExifReader::get32s(unsigned char* p) {
 // guarantees that the component's bytes lie inside the block.
 double JpegExifReader::to_number(unsigned char* p, int format) {
   switch (format) {
-    case 1: return p[0];
-    case 6: return (signed char)p[0];
-    case 3: return get16(p);
-    case 8: return (int16_t)get16(p);
-    case 4: return get32u(p);
-    case 9: return get32s(p);
-    case 5:
-    case 10: {
+    case tif::BYTE: return p[0];
+    case tif::SBYTE: return (signed char)p[0];
+    case tif::SHORT: return get16(p);
+    case tif::SSHORT: return (int16_t)get16(p);
+    case tif::LONG: return get32u(p);
+    case tif::SLONG: return get32s(p);
+    case tif::RATIONAL:
+    case tif::SRATIONAL: {
       int num = get32s(p);
       int den = get32s(p + 4);
       return den == 0 ? 0.0 : (double)num / (double)den;
     }
-    case 11: {
+    case tif::FLOAT: {
       uint32_t bits = get32u(p);
       float f;
       memcpy(&f, &bits, sizeof f);
       return f;
     }
-    case 12: {
+    case tif::DOUBLE: {
       uint64_t hi = get32u(motorola_ ? p : p + 4);
       uint64_t lo = get32u(motorola_ ? p + 4 : p);
       uint64_t bits = (hi << 32) | lo;
@@ -145,7 +149,7 @@ bool JpegExifReader::parse_exif(unsigned char* data, int length) {
   }
   unsigned char* base = data + 6;
   unsigned len = avail - 6;
-  if (len < 4 || get16(base + 2) != 42) {
+  if (len < 4 || get16(base + 2) != tif::kMagic) {
     set_error("Invalid Exif start (1)");
     return false;
   }
@@ -210,7 +214,7 @@ bool JpegExifReader::parse_ifd(unsigned char* dir, unsigned char* base,
     int tag = get16(e);
     int format = get16(e + 2);
     unsigned count = get32u(e + 4);
-    if (format > 12) {
+    if (format > tif::kLastFormat) {
       set_error("Illegal format code in EXIF dir");
       ok = false;
       break;
@@ -229,7 +233,7 @@ bool JpegExifReader::parse_ifd(unsigned char* dir, unsigned char* base,
     apply_tag(tag, format, value, (unsigned)bytes, base, len, facts,
               &thumb_offset, &thumb_length);
 
-    if (tag == 34665 || tag == 40965) {  // Exif / interoperability IFD
+    if (tag == tif::kExifIfd || tag == tif::kInteropIfd) {
       unsigned sub = get32u(value);
       if (sub > len) {
         set_error("Illegal subdirectory link");
@@ -276,9 +280,13 @@ void JpegExifReader::apply_tag(int tag, int format, unsigned char* value,
                  ? to_number(value, format) : 0.0;
 
   switch (tag) {
-    case 271: copy_text(f->make, 31, value, rest); break;
-    case 272: copy_text(f->model, 39, value, rest); break;
-    case 274: {
+    case tif::kMake:
+      copy_text(f->make, sizeof(f->make) - 1, value, rest);
+      break;
+    case tif::kModel:
+      copy_text(f->model, sizeof(f->model) - 1, value, rest);
+      break;
+    case tif::kOrientation: {
       int o = to_int(v);
       if (o < 1 || o > 8) {
         o = 0;
@@ -287,40 +295,46 @@ void JpegExifReader::apply_tag(int tag, int format, unsigned char* value,
       f->orientation = o;
       break;
     }
-    case 282: f->x_resolution = (float)v; break;
-    case 283: f->y_resolution = (float)v; break;
-    case 296: unit_in_inches(to_int(v), &f->resolution_unit); break;
-    case 513: *thumb_offset = to_u32_of_i64(v); break;
-    case 514: *thumb_length = to_u32_of_i64(v); break;
-    case 33434: f->exposure_time = (float)v; break;
-    case 33437: f->f_number = (float)v; break;
-    case 34850: f->exposure_program = to_int(v); break;
-    case 34855: {
+    case tif::kXResolution: f->x_resolution = (float)v; break;
+    case tif::kYResolution: f->y_resolution = (float)v; break;
+    case tif::kResolutionUnit:
+      unit_in_inches(to_int(v), &f->resolution_unit);
+      break;
+    case tif::kThumbOffset: *thumb_offset = to_u32_of_i64(v); break;
+    case tif::kThumbLength: *thumb_length = to_u32_of_i64(v); break;
+    case tif::kExposureTime: f->exposure_time = (float)v; break;
+    case tif::kFNumber: f->f_number = (float)v; break;
+    case tif::kExposureProgram: f->exposure_program = to_int(v); break;
+    case tif::kIso: {
       int iso = to_int(v);
       f->iso = iso <= 49 ? to_int(iso * 200.0) : iso;
       break;
     }
-    case 36864: copy_text(f->exif_version, 4, value, rest); break;
-    case 36867: copy_text(f->date_time, 19, value, rest); break;
-    case 37122: f->compressed_bpp = to_int(v); break;
-    case 37377:  // ShutterSpeedValue: 2^-v seconds, unless ExposureTime set
+    case tif::kExifVersion:
+      copy_text(f->exif_version, sizeof(f->exif_version) - 1, value, rest);
+      break;
+    case tif::kDateTimeOriginal:
+      copy_text(f->date_time, sizeof(f->date_time) - 1, value, rest);
+      break;
+    case tif::kCompressedBpp: f->compressed_bpp = to_int(v); break;
+    case tif::kShutterSpeed:  // 2^-v seconds, unless ExposureTime set
       if (f->exposure_time == 0) {
         double p = exp(log(2.0) * v);
         f->exposure_time = p == 0 ? (float)HUGE_VAL : (float)(1 / p);
       }
       break;
-    case 37378:  // ApertureValue
-    case 37381:  // MaxApertureValue
+    case tif::kAperture:
+    case tif::kMaxAperture:
       if (f->f_number == 0) f->f_number = apex_aperture(v);
       break;
-    case 37379: f->brightness = (float)v; break;
-    case 37380: f->exposure_bias = (float)v; break;
-    case 37382: f->distance = (float)v; break;
-    case 37383: f->metering_mode = to_int(v); break;
-    case 37384: f->light_source = to_int(v); break;
-    case 37385: f->flash_used = (to_int(v) & 7) ? 1 : 0; break;
-    case 37386: f->focal_length = (float)v; break;
-    case 37510: {  // UserComment
+    case tif::kBrightness: f->brightness = (float)v; break;
+    case tif::kExposureBias: f->exposure_bias = (float)v; break;
+    case tif::kDistance: f->distance = (float)v; break;
+    case tif::kMetering: f->metering_mode = to_int(v); break;
+    case tif::kLightSource: f->light_source = to_int(v); break;
+    case tif::kFlash: f->flash_used = (to_int(v) & 7) ? 1 : 0; break;
+    case tif::kFocalLength: f->focal_length = (float)v; break;
+    case tif::kUserComment: {
       // Trailing spaces become NUL bytes in our copy of the section.
       for (unsigned i = bytes; i > 0 && value[i - 1] == ' '; i--)
         value[i - 1] = '\0';
@@ -329,24 +343,26 @@ void JpegExifReader::apply_tag(int tag, int format, unsigned char* value,
         // nor a space; bytes past the value's end are not looked at.
         for (unsigned i = 5; i < 10 && i < bytes; i++) {
           if (value[i] != '\0' && value[i] != ' ') {
-            copy_text(f->comment, 199, value + i, rest - i);
+            copy_text(f->comment, kUserCommentMax, value + i, rest - i);
             break;
           }
         }
       } else {
-        copy_text(f->comment, 199, value, rest);
+        copy_text(f->comment, kUserCommentMax, value, rest);
       }
       break;
     }
-    case 40962:  // PixelXDimension
-    case 40963: {  // PixelYDimension
+    case tif::kPixelX:
+    case tif::kPixelY: {
       int d = to_int(v);
       if (d > exif_image_width_) exif_image_width_ = d;
       break;
     }
-    case 41486: f->focal_plane_xres = (float)v; break;
-    case 41487: f->focal_plane_yres = (float)v; break;
-    case 41488: unit_in_inches(to_int(v), &f->focal_plane_unit); break;
+    case tif::kFocalPlaneXRes: f->focal_plane_xres = (float)v; break;
+    case tif::kFocalPlaneYRes: f->focal_plane_yres = (float)v; break;
+    case tif::kFocalPlaneUnit:
+      unit_in_inches(to_int(v), &f->focal_plane_unit);
+      break;
     default: break;
   }
 }

@@ -40,7 +40,6 @@ class JpegExifReader {
   // Section reader.
   void parse_frame(unsigned char* data, int marker);
   void parse_comment(unsigned char* data, int length);
-  static int be16(unsigned char* p);
   void drop_last_section();
 
   // EXIF block (data: the payload starting with "Exif"; length: the stored

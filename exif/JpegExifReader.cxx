@@ -1,6 +1,8 @@
 // The JPEG section loop, the frame header and the comment section.
 #include "JpegExifReader.H"
 
+#include "JpegExifCodes.H"
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -27,19 +29,11 @@ void JpegExifReader::set_error(const char* msg) {
   error_[sizeof(error_) - 1] = '\0';
 }
 
-int JpegExifReader::be16(unsigned char* p) {
-  return p[0] * 256 + p[1];
-}
-
 // Takes the last kept section off the count again and frees it.
 void JpegExifReader::drop_last_section() {
   section_count_--;
   free(sections_[section_count_].data);
   sections_[section_count_].data = NULL;
-}
-
-static bool is_frame_marker(int m) {
-  return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
 }
 
 // A marker section in the file:
@@ -51,7 +45,7 @@ static bool is_frame_marker(int m) {
 int JpegExifReader::read_sections(FILE* f) {
   int a = fgetc(f);
   int b = fgetc(f);
-  if (a != 0xFF || b != 0xD8) return 0;
+  if (a != jpg::FILL || b != jpg::SOI) return 0;
 
   bool have_comment = false;
   for (;;) {
@@ -65,7 +59,7 @@ int JpegExifReader::read_sections(FILE* f) {
     // that is not 0xFF too, and the length read below then fails.
     int marker;
     int pads = 0;
-    while ((marker = fgetc(f)) == 0xFF) {
+    while ((marker = fgetc(f)) == jpg::FILL) {
       if (++pads == 7) {
         printf("too many padding unsigned chars\n");
         return 0;
@@ -76,11 +70,16 @@ int JpegExifReader::read_sections(FILE* f) {
     s.marker = marker;
     int hi = fgetc(f);
     int lo = fgetc(f);
-    if (hi == EOF || lo == EOF || hi * 256 + lo < 2) {
+    if (hi == EOF || lo == EOF) {
       set_error("invalid marker");
       return 0;
     }
-    int length = hi * 256 + lo;
+    unsigned char length_bytes[2] = {(unsigned char)hi, (unsigned char)lo};
+    int length = jpg::be16(length_bytes);
+    if (length < 2) {
+      set_error("invalid marker");
+      return 0;
+    }
     s.size = length;
     unsigned char* data = (unsigned char*)malloc(length);
     if (!data) {
@@ -97,27 +96,27 @@ int JpegExifReader::read_sections(FILE* f) {
     }
     section_count_++;
 
-    if (is_frame_marker(marker)) {
+    if (jpg::is_frame_marker(marker)) {
       // A frame header too short for its fields contributes nothing.
       if (length >= 8) parse_frame(data, marker);
       continue;
     }
     switch (marker) {
-      case 0xD9:  // EOI
+      case jpg::EOI:
         printf("No image in jpeg!\n");
         return 0;
-      case 0xDA:  // SOS: the scan data follows and is never read
+      case jpg::SOS:  // the scan data follows and is never read
         return 1;
-      case 0xE0:  // APP0
+      case jpg::APP0:
         drop_last_section();
         break;
-      case 0xE1:  // APP1: kept only when it holds an EXIF block
+      case jpg::APP1:  // kept only when it holds an EXIF block
         if (length - 2 >= 4 && memcmp(data + 2, "Exif", 4) == 0)
           facts_->has_exif = parse_exif(data + 2, length);
         else
           drop_last_section();
         break;
-      case 0xFE:  // COM: only the first one counts
+      case jpg::COM:  // only the first one counts
         if (have_comment) {
           drop_last_section();
         } else {
@@ -137,8 +136,8 @@ int JpegExifReader::read_sections(FILE* f) {
 //   2  1  sample precision 5  2  samples per line (width)
 //                          7  1  number of components
 void JpegExifReader::parse_frame(unsigned char* data, int marker) {
-  facts_->height = be16(data + 3);
-  facts_->width = be16(data + 5);
+  facts_->height = jpg::be16(data + 3);
+  facts_->width = jpg::be16(data + 5);
   facts_->is_color = data[7] == 3 ? 1 : 0;
   facts_->process = marker;
 }
@@ -146,8 +145,9 @@ void JpegExifReader::parse_frame(unsigned char* data, int marker) {
 // The comment's payload, cleaned up: CR LF becomes LF, other control bytes
 // but TAB and LF become '?'. At most 998 characters (payload bytes 2..999).
 void JpegExifReader::parse_comment(unsigned char* data, int length) {
-  int n = length < 1000 ? length : 1000;
-  char text[1000];
+  const int size = (int)sizeof(facts_->comment);
+  int n = length < size ? length : size;
+  char text[sizeof(facts_->comment)];
   int out = 0;
   for (int i = 2; i < n; i++) {
     unsigned char c = data[i];

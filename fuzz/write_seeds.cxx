@@ -29,19 +29,19 @@ int main(int argc, char** argv) {
   std::string cut = tiff(false, {Dir{{text(kModel, "M\0"), raw(kFNumber, RATIONAL, 0, 0)}}});
   cut.resize(cut.size() - 4);
   std::string dqts;
-  for (int i = 0; i < 19; i++) dqts += section(0xDB, std::string(4, '\1'));
+  for (int i = 0; i < 19; i++) dqts += section(DQT, std::string(4, '\1'));
   struct {
     const char* name;
     std::string bytes;
   } seeds[] = {
-      {"exif_ii.jpg", jpeg(section(0xFE, "a\r\nb") + app1_exif(camera_like_block(false)))},
-      {"exif_mm.jpg", jpeg(app1_exif(camera_like_block(true)) + section(0xFE, "late"))},
+      {"exif_ii.jpg", jpeg(section(COM, "a\r\nb") + app1_exif(camera_like_block(false)))},
+      {"exif_mm.jpg", jpeg(app1_exif(camera_like_block(true)) + section(COM, "late"))},
       {"exif_loops.jpg", jpeg_with_tiff(loops)},
       {"exif_cut.jpg", jpeg_with_tiff(cut)},
       {"exif_first16.jpg", jpeg_with_tiff(tiff(true, {Dir{{text(kModel, "M\0")}}}, 16))},
-      {"padding.jpg", soi() + std::string(6, '\xFF') + sof(0xC2, 1, 2, 3).substr(1) + sos()},
+      {"padding.jpg", soi() + std::string(6, '\xFF') + sof(SOF0 + 2, 1, 2, 3).substr(1) + sos()},
       {"twenty.jpg", soi() + dqts + sos()},
-      {"eoi.jpg", soi() + section(0xD9, "")},
+      {"eoi.jpg", soi() + section(EOI, "")},
   };
   for (const auto& s : seeds) {
     if (!write(dir, s.name, s.bytes)) {

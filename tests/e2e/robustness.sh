@@ -2,7 +2,8 @@
 # Damaged and awkward files on the real program: every malformed sample, an
 # empty x.jpg, a directory named trip.jpg, a directory link that leads back
 # to its parent, a link to itself named knot.jpg, a folder the user may
-# not read, and the hostile names and files of the block below. The program
+# not read, the hostile names and files of the block below, and pictures of
+# other formats whose headers give sizes too large to decode. The program
 # lists what it should, Enter moves through every entry, and it never
 # crashes. Started by root it runs as the unprivileged user nobody, since
 # root reads a folder of mode 000.
@@ -40,6 +41,19 @@ HOSTILE_LIST=("/$H/MVI_0001.AVI" "/$H/back\\slash.jpg" "/$H/backslash.jpg"
               "/$H/deep$(printf '/d%.0s' $(seq 1 1950))/bottom.jpg" "/$H/dir\\/in.jpg"
               "/$H/pipe.jpg")
 
+# Pictures of other formats named .jpg (the cache picks the reader by the
+# bytes) whose headers give sizes the toolkit's readers cannot allocate: a
+# PNG of 65536 x 21846 with two rows of pixel data, a BMP of 50000 x 50000,
+# a GIF of 65535 x 65535, and a GIF that ends before its image.
+hex() { printf "$(tr -d ' ' <<<"$*" | sed 's/../\\x&/g')"; }
+{ hex 89504e470d0a1a0a0000000d494844520001000000005556080200000084768ad0
+  hex 0000019449444154 78daedc18100000000c3a0f9539fe0065501
+  head -c 380 /dev/zero
+  hex 3c03005c00013cf997ee; } > "$E2E_TREE/oversized_png.jpg"
+{ hex 424d36000000000000003600000028000000 50c3000050c3000001001800
+  head -c 24 /dev/zero; } > "$E2E_TREE/oversized_bmp.jpg"
+hex 474946383961ffffffff0000002c00000000ffffffff0002024401003b > "$E2E_TREE/oversized_gif.jpg"
+hex 474946383961 02000200 000000 3b > "$E2E_TREE/unended_gif.jpg"
 e2e_write_prefs lastdir "$E2E_TREE"
 if [ "$(id -u)" -eq 0 ]; then
   chown -R 65534:65534 "$HOME"
@@ -48,7 +62,8 @@ fi
 
 # What the list must hold apart from the loop, in byte order.
 expected=$( { cd "$PICSCRIBER_SAMPLES/malformed" && ls ./*.jpg | sed 's|^\./|/|'
-              printf '%s\n' /knot.jpg /trip.jpg/inner.jpg /x.jpg "${HOSTILE_LIST[@]}"; } | LC_ALL=C sort)
+              printf '%s\n' /knot.jpg /trip.jpg/inner.jpg /x.jpg "${HOSTILE_LIST[@]}"
+              printf '%s\n' /oversized_bmp.jpg /oversized_gif.jpg /oversized_png.jpg /unended_gif.jpg; } | LC_ALL=C sort)
 E2E_RUN_LIMIT=600 e2e_start
 e2e_main_window
 e2e_walk_with_enter 500

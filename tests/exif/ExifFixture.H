@@ -10,27 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "JpegExifCodes.H"
+
 namespace exiffix {
 
-// TIFF format codes.
-enum { BYTE = 1, ASCII = 2, SHORT = 3, LONG = 4, RATIONAL = 5, SBYTE = 6,
-       UNDEFINED = 7, SSHORT = 8, SLONG = 9, SRATIONAL = 10, FLOAT = 11,
-       DOUBLE = 12 };
-
-// Tags the reader knows.
-enum {
-  kMake = 271, kModel = 272, kOrientation = 274, kDateTime = 306,
-  kXResolution = 282, kYResolution = 283, kResolutionUnit = 296,
-  kThumbOffset = 513, kThumbLength = 514, kExposureTime = 33434,
-  kFNumber = 33437, kExposureProgram = 34850, kIso = 34855,
-  kExifIfd = 34665, kExifVersion = 36864, kDateTimeOriginal = 36867,
-  kCompressedBpp = 37122, kShutterSpeed = 37377, kAperture = 37378,
-  kBrightness = 37379, kExposureBias = 37380, kMaxAperture = 37381,
-  kDistance = 37382, kMetering = 37383, kLightSource = 37384, kFlash = 37385,
-  kFocalLength = 37386, kUserComment = 37510, kPixelX = 40962,
-  kPixelY = 40963, kInteropIfd = 40965, kFocalPlaneXRes = 41486,
-  kFocalPlaneYRes = 41487, kFocalPlaneUnit = 41488
-};
+// The format codes, tags and marker codes under their names.
+using namespace tif;
+using namespace jpg;
 
 // One directory entry. The value is given as raw bytes (BYTE, ASCII,
 // UNDEFINED), as numbers (integers; RATIONAL as numerator, denominator
@@ -110,9 +96,9 @@ struct Dir {
   uint32_t next_field = 0;
 };
 
+// Unknown codes are written as if they had 1-byte components.
 inline unsigned format_size(uint16_t f) {
-  static const unsigned s[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
-  return f < 13 ? s[f] : 1;
+  return f <= kLastFormat ? kFormatSize[f] : 1;
 }
 
 // Writes numbers in the block's byte order.
@@ -207,7 +193,7 @@ inline std::string tiff(bool mm, const std::vector<Dir>& dirs, uint32_t first = 
 inline std::string section(int marker, const std::string& payload) {
   size_t len = payload.size() + 2;
   std::string s;
-  s += (char)0xFF;
+  s += (char)FILL;
   s += (char)marker;
   s += (char)(len >> 8);
   s += (char)(len & 0xFF);
@@ -215,7 +201,7 @@ inline std::string section(int marker, const std::string& payload) {
 }
 
 inline std::string app1_exif(const std::string& tiff_block) {
-  return section(0xE1, std::string("Exif\0\0", 6) + tiff_block);
+  return section(APP1, std::string("Exif\0\0", 6) + tiff_block);
 }
 
 // A frame header: precision 8, height, width, components (3 bytes each).
@@ -232,13 +218,13 @@ inline std::string sof(int marker, int height, int width, int components) {
 }
 
 inline std::string soi() { return "\xFF\xD8"; }
-inline std::string sos() { return section(0xDA, std::string("\x01\x01\x00\x00\x3F\x00", 6)); }
+inline std::string sos() { return section(SOS, std::string("\x01\x01\x00\x00\x3F\x00", 6)); }
 inline std::string eoi() { return "\xFF\xD9"; }
 
 // A whole head: SOI, the given sections, a 3-component 480 x 640 SOF0, SOS,
 // a little scan data and EOI.
 inline std::string jpeg(const std::string& sections) {
-  return soi() + sections + sof(0xC0, 480, 640, 3) + sos() + "\x12\x34\x56" + eoi();
+  return soi() + sections + sof(SOF0, 480, 640, 3) + sos() + "\x12\x34\x56" + eoi();
 }
 
 // A JPEG whose only EXIF source is the TIFF block given.

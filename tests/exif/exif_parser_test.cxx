@@ -58,7 +58,7 @@ TEST(ExifHeader, BadOrShortHeadersFailWithTheirMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.payload));
-    Reading r(jpeg(section(0xE1, c.payload)),
+    Reading r(jpeg(section(APP1, c.payload)),
               [](ExifFacts* f) { f->has_exif = true; });
     EXPECT_EQ(r.rc, 1);
     EXPECT_FALSE(r.facts.has_exif);

@@ -12,12 +12,12 @@ using namespace exiffix;
 namespace {
 
 std::string exif_with_model(const std::string& model) {
-  return app1_exif(tiff(false, {Dir{{text(272, model + '\0')}}}));
+  return app1_exif(tiff(false, {Dir{{text(kModel, model + '\0')}}}));
 }
 // An Exif section whose parse fails (IFD0 offset 7).
 std::string bad_exif() { return app1_exif(tiff(false, {Dir{}}, 7)); }
-std::string com(const std::string& text) { return section(0xFE, text); }
-std::string dqt() { return section(0xDB, std::string(65, '\1')); }
+std::string com(const std::string& text) { return section(COM, text); }
+std::string dqt() { return section(DQT, std::string(65, '\1')); }
 std::string times(int n, const std::string& s) {
   std::string r;
   for (int i = 0; i < n; i++) r += s;
@@ -56,7 +56,7 @@ TEST(SectionReader, UpToSixFillBytesMayPrecedeAMarkerCode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fill);
     Reading r(soi() + std::string(c.fill, '\xFF') + after_ff +
-              sof(0xC0, 10, 20, 3) + sos());
+              sof(SOF0, 10, 20, 3) + sos());
     EXPECT_EQ(r.rc, c.rc);
     EXPECT_EQ(r.printed, c.printed);
     EXPECT_EQ(r.error, "");
@@ -80,10 +80,10 @@ TEST(SectionReader, BadLengthsEarlyEndsAndEndOfImage) {
       {"end after fill bytes", soi() + dqt() + "\xFF\xFF", 0, "invalid marker", ""},
       {"end in a body", soi() + std::string("\xFF\xE2\x00\x10", 4) + "abc", 0,
        "Premature end of file?", ""},
-      {"EOI before SOS", soi() + dqt() + section(0xD9, "") + sos(), 0, "",
+      {"EOI before SOS", soi() + dqt() + section(EOI, "") + sos(), 0, "",
        "No image in jpeg!\n"},
       {"EOI without a length", soi() + dqt() + eoi(), 0, "invalid marker", ""},
-      {"length 2 is an empty section", soi() + section(0xE2, "") + sos(), 1, "", ""},
+      {"length 2 is an empty section", soi() + section(APP0 + 2, "") + sos(), 1, "", ""},
       {"SOI and RST codes carry a length too",
        soi() + std::string("\xFF\xD8\x00\x02\xFF\xD0\x00\x03x", 9) + sos(), 1, "", ""},
   };
@@ -110,9 +110,9 @@ TEST(SectionReader, TwentyKeptSectionsAreTheLimitWhateverComesNext) {
        "Too many sections in jpg file"},
       {"no SOS at all", soi() + times(25, dqt()), 0, "Too many sections in jpg file"},
       {"dropped sections do not count",
-       soi() + com("kept") + times(5, section(0xE0, "JFIF")) +
-           times(5, section(0xE1, "http://ns.adobe.com/xap/1.0/")) +
-           section(0xE1, "Ex") + times(3, com("dropped")) + times(18, dqt()) + sos(),
+       soi() + com("kept") + times(5, section(APP0, "JFIF")) +
+           times(5, section(APP1, "http://ns.adobe.com/xap/1.0/")) +
+           section(APP1, "Ex") + times(3, com("dropped")) + times(18, dqt()) + sos(),
        1, ""},
       {"Exif sections count", soi() + times(19, exif_with_model("A")) + sos(), 1, ""},
       {"20 Exif sections then SOS", soi() + times(20, exif_with_model("A")) + sos(), 0,
@@ -132,16 +132,16 @@ TEST(SectionReader, FrameHeaderGivesSizeColourAndProcess) {
     std::string sections;
     int height, width, is_color, process;
   } cases[] = {
-      {"progressive colour", sof(0xC2, 480, 640, 3), 480, 640, 1, 0xC2},
-      {"grey", sof(0xC0, 10, 20, 1), 10, 20, 0, 0xC0},
-      {"big-endian in an II file", exif_with_model("A") + sof(0xC1, 0x0102, 0x0304, 3),
+      {"progressive colour", sof(SOF0 + 2, 480, 640, 3), 480, 640, 1, 0xC2},
+      {"grey", sof(SOF0, 10, 20, 1), 10, 20, 0, 0xC0},
+      {"big-endian in an II file", exif_with_model("A") + sof(SOF0 + 1, 0x0102, 0x0304, 3),
        0x0102, 0x0304, 1, 0xC1},
-      {"a later frame header wins", sof(0xC0, 1, 2, 3) + sof(0xCF, 3, 4, 1), 3, 4, 0, 0xCF},
+      {"a later frame header wins", sof(SOF0, 1, 2, 3) + sof(SOF15, 3, 4, 1), 3, 4, 0, 0xCF},
       {"DHT, JPG and DAC are no frame headers",
-       section(0xC4, "\x08\x00\x10\x00\x20\x03") + section(0xC8, "\x08\x00\x10\x00\x20\x03") +
-           section(0xCC, "\x08\x00\x10\x00\x20\x03"),
+       section(DHT, "\x08\x00\x10\x00\x20\x03") + section(JPG, "\x08\x00\x10\x00\x20\x03") +
+           section(DAC, "\x08\x00\x10\x00\x20\x03"),
        0, 0, 0, 0},
-      {"too short for its fields", section(0xC0, std::string("\x08\x01\x00", 3)), 0, 0, 0, 0},
+      {"too short for its fields", section(SOF0, std::string("\x08\x01\x00", 3)), 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,9 +211,9 @@ TEST(SectionReader, ExifSectionsDecideHasExifAndFailuresDoNotStopTheLoop) {
       {"good then failing", jpeg(exif_with_model("A") + bad_exif()), 1, false, 640},
       {"failing then good", jpeg(bad_exif() + exif_with_model("A")), 1, true, 640},
       {"cut short after the block", soi() + exif_with_model("A") + "\xFF\xC0\x00", 0, true, 0},
-      {"other APP1 leaves the flag", jpeg(section(0xE1, "http://ns.adobe.com/xap/1.0/")),
+      {"other APP1 leaves the flag", jpeg(section(APP1, "http://ns.adobe.com/xap/1.0/")),
        1, true, 640},
-      {"APP1 too short for a name", jpeg(section(0xE1, "Ex")), 1, true, 640},
+      {"APP1 too short for a name", jpeg(section(APP1, "Ex")), 1, true, 640},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,7 +226,7 @@ TEST(SectionReader, ExifSectionsDecideHasExifAndFailuresDoNotStopTheLoop) {
 }
 
 TEST(SectionReader, ScanDataBehindSosIsNeverRead) {
-  std::string head = soi() + exif_with_model("A") + sof(0xC0, 10, 20, 3) + sos();
+  std::string head = soi() + exif_with_model("A") + sof(SOF0, 10, 20, 3) + sos();
   {
     Reading r(head + std::string(100000, '\x55') + eoi());
     EXPECT_EQ(r.rc, 1);
