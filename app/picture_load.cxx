@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "regular_file.H"
+
 Fl_Shared_Image* load_picture(const char* path, int reader_w, int reader_h) {
   // The section reader stops early on some files the decoder still takes
   // (many sections, long fill runs, bytes between sections), and pictures
@@ -11,11 +13,13 @@ Fl_Shared_Image* load_picture(const char* path, int reader_w, int reader_h) {
   // way the toolkit's reader for the file reads it, and both sizes must be
   // safe.
   if (!decodable_size(reader_w, reader_h)) return 0;
-  if (FILE* f = fopen(path, "rb")) {
-    bool safe = picture_decodable(f);
-    fclose(f);
-    if (!safe) return 0;
-  }
+  // Only a regular file is handed on: the toolkit's readers would block on
+  // a pipe and never finish a device.
+  FILE* f = open_regular_file(path, "rb");
+  if (!f) return 0;
+  bool safe = picture_decodable(f);
+  fclose(f);
+  if (!safe) return 0;
 
   Fl_Shared_Image* img = 0;
   try {

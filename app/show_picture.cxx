@@ -122,8 +122,7 @@ void nWindow::show_picture() {
     image->release();
     image = 0;
   }
-  if (have_path && is_regular_file(full))
-    image = load_picture(full, facts.width, facts.height);
+  if (have_path) image = load_picture(full, facts.width, facts.height);
   if (!image) info_out->value("Couldn't load image.");
   display->picture(image);
   display->redraw();
