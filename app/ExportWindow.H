@@ -35,7 +35,7 @@ class ExportWindow : public Fl_Double_Window {
   // Builds the dialog, sets the options from the store, and shows it modal.
   ExportWindow(const char* label, Fl_Preferences* prefs, sqlite3* db,
                const char* dir_text);
-  virtual ~ExportWindow();
+  ~ExportWindow() override;
 
   void load_prefs();   // buttons from the store (a key's presence is "on")
   void save_prefs();   // buttons into the store, in memory only

@@ -27,7 +27,7 @@ class PrefWindow : public Fl_Double_Window {
   // Builds the dialog, fills it from the store and shows it, modal.
   // label must outlive the dialog.
   PrefWindow(const char* label, Fl_Preferences* prefs);
-  virtual ~PrefWindow();
+  ~PrefWindow() override;
 
   void browse();  // picks a file with the chooser into the file field
   void save();    // stores both settings, writes the file now, hides

@@ -62,7 +62,7 @@ class nWindow : public Fl_Double_Window {
   // directory (asking for one when none is stored) and highlights the
   // last picture. label must outlive the window.
   nWindow(int w, int h, const char* label, int argc, char** argv);
-  virtual ~nWindow();
+  ~nWindow() override;
 
   // Main window, menu, preferences and quit (nWindow.cxx).
   void setup_widgets();

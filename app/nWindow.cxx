@@ -17,11 +17,11 @@
 
 nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
     : Fl_Double_Window(w, h, label),
-      prefs(0), db(0), file_count(0), lookcatrate(0),
+      prefs(nullptr), db(nullptr), file_count(0), lookcatrate(0),
       caption_unknown(false) {
   defcatr[0] = 0;
   fl_register_images();
-  image = 0;
+  image = nullptr;
   keep_caption = false;
 
   begin();
@@ -71,25 +71,25 @@ nWindow::~nWindow() {
   // quit() normally has destroyed the store already; a window destroyed
   // without quitting must not leak it.
   delete prefs;
-  prefs = 0;
+  prefs = nullptr;
   if (image) {
-    display->picture(0);
+    display->picture(nullptr);
     image->release();
-    image = 0;
+    image = nullptr;
   }
   sqlite3_close(db);
-  db = 0;
+  db = nullptr;
 }
 
 void nWindow::setup_widgets() {
-  menubar->add("File", FL_ALT + 'f', 0, 0, FL_SUBMENU);
+  menubar->add("File", FL_ALT + 'f', nullptr, nullptr, FL_SUBMENU);
   menubar->add("File/Select root &directory...", FL_CTRL + 'd', cb_choose_root, this, 0);
   menubar->add("File/E&xit", FL_CTRL + 'x', cb_quit, this, 0);
-  menubar->add("Tools", FL_ALT + 't', 0, 0, FL_SUBMENU);
+  menubar->add("Tools", FL_ALT + 't', nullptr, nullptr, FL_SUBMENU);
   menubar->add("Tools/&Export captions...", FL_CTRL + 'e', cb_show_export, this, 0);
   menubar->add("Tools/&Show captions from...", FL_CTRL + 'f', cb_show_text_settings, this, 0);
   // Greyed out for the whole run: there is no import yet.
-  menubar->add("Tools/&Import captions...", FL_CTRL + 'i', 0, 0, FL_MENU_INACTIVE);
+  menubar->add("Tools/&Import captions...", FL_CTRL + 'i', nullptr, nullptr, FL_MENU_INACTIVE);
 
   tree->show_root(false);
   tree->show_branches(false);
@@ -136,7 +136,7 @@ void nWindow::quit() {
     prefs->set(settings::lastpic, tree->find_path(tree->get_selected(1)));
     prefs->set(settings::lastdir, root_in->value());
     delete prefs;  // writes the file when a value changed
-    prefs = 0;
+    prefs = nullptr;
   }
   hide();
 }

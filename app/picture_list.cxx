@@ -53,7 +53,7 @@ void nWindow::reload() {
     file_out->value(root_in->value());
     exposure_out->value("");
     date_out->value("");
-    display->picture(0);
+    display->picture(nullptr);
   }
 }
 
@@ -61,7 +61,7 @@ void nWindow::choose_root() {
   char picked[path_size];
   int r = Dialogs::choose(Fl_Native_File_Chooser::BROWSE_DIRECTORY,
                           "All images found in directory and subdirectories will be loaded.",
-                          0, picked, sizeof(picked));
+                          nullptr, picked, sizeof(picked));
   if (r == 0) {
     // An empty pick (a virtual folder) empties the root, and the reload
     // then asks again.
@@ -100,7 +100,7 @@ void nWindow::scan_dir(const char* dir) {
     struct stat st;
     if (stat(path, &st) == 0 && !walked.insert(std::make_pair(st.st_dev, st.st_ino)).second)
       return;
-    Level level = {0, 0, 0, len};
+    Level level = {nullptr, 0, 0, len};
     level.count = fl_filename_list(path, &level.list, fl_numericsort);
     levels.push_back(level);
   };
@@ -132,7 +132,7 @@ void nWindow::scan_dir(const char* dir) {
     if (name[name_len - 1] == '/') {
       enter(dir_len + name_len);  // may move `level`: not used after this
     } else if (fl_filename_match(path, "*.avi") || fl_filename_match(path, "*.jpg")) {
-      tree->add(path, 0, true);
+      tree->add(path, nullptr, true);
       file_count++;
     }
   }

@@ -156,7 +156,7 @@ int pnm_number(FILE* f, char* line, int size, char** p) {
     if (c == '\0' || c == '#') {
       *p = fgets(line, size, f);
     } else if (c >= '0' && c <= '9') {
-      int v = (int)strtol(*p, 0, 10);  // atoi(), wrapping into an int
+      int v = (int)strtol(*p, nullptr, 10);  // atoi(), wrapping into an int
       while (**p >= '0' && **p <= '9') ++*p;
       if (v != 0) return v;
     } else {
@@ -182,7 +182,7 @@ bool pnm_decodable(FILE* f) {
   char* p = fgets(line, sizeof(line), f);
   if (!p) return true;
   p++;
-  int format = (int)strtol(p, 0, 10);
+  int format = (int)strtol(p, nullptr, 10);
   while (*p >= '0' && *p <= '9') p++;
   if (format == 7) p = line + strlen(line);
   long long w = pnm_number(f, line, sizeof(line), &p);

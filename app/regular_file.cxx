@@ -9,19 +9,19 @@ FILE* open_regular_file(const char* path, const char* mode) {
   // O_NONBLOCK: opening a pipe that has no writer returns at once instead
   // of waiting for one.
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return 0;
+  if (fd < 0) return nullptr;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     errno = EINVAL;
-    return 0;
+    return nullptr;
   }
   // Reads of a regular file never block anyway; clear the flag so the
   // stream behaves as one opened by fopen.
   int flags = fcntl(fd, F_GETFL);
   if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
     close(fd);
-    return 0;
+    return nullptr;
   }
   FILE* f = fdopen(fd, mode);
   if (!f) close(fd);

@@ -120,7 +120,7 @@ void nWindow::show_picture() {
   // (or none) before the next event.
   if (image) {
     image->release();
-    image = 0;
+    image = nullptr;
   }
   if (have_path) image = load_picture(full, facts.width, facts.height);
   if (!image) info_out->value("Couldn't load image.");

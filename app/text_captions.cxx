@@ -99,7 +99,7 @@ int nWindow::lookup_text_caption() {
   // What follows the path and its one separator character.
   const char* rest = len > n ? line + n + 1 : line + len;
 
-  const char* space = lookcatrate ? strchr(rest, ' ') : 0;
+  const char* space = lookcatrate ? strchr(rest, ' ') : nullptr;
   if (space) {
     catrate_in->value(rest, (int)(space - rest));
     caption_in->value(space + 1);

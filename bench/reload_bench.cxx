@@ -79,7 +79,7 @@ int plain_walk(const std::string& dir) {
 }
 
 std::map<int, std::string> trees;
-nWindow* win = 0;
+nWindow* win = nullptr;
 
 void BM_Reload(benchmark::State& state) {
   const std::string& root = trees[state.range(0)];

@@ -29,8 +29,8 @@ class Fl_Image_Display : public Fl_Group {
   // is replaced by its entry. Holds zeros until display_gamma() fills it.
   static unsigned char gamma_table[256];
 
-  Fl_Image_Display(int X, int Y, int W, int H, const char* L = 0);
-  ~Fl_Image_Display();
+  Fl_Image_Display(int X, int Y, int W, int H, const char* L = nullptr);
+  ~Fl_Image_Display() override;
 
   // Shows PIC (null allowed) fitted to the view.
   void picture(Fl_Shared_Image* pic);
@@ -45,12 +45,12 @@ class Fl_Image_Display : public Fl_Group {
   int shown_w() const { return shown_w_; }
   int shown_h() const { return shown_h_; }
 
-  void resize(int X, int Y, int W, int H);
+  void resize(int X, int Y, int W, int H) override;
 
   // Pulls both scroll positions back into range and sets the scrollbars.
   void sync_scrollbars();
 
-  int handle(int event);
+  int handle(int event) override;
 
   // Callback of both scrollbars; DATA is the widget.
   static void on_scroll(Fl_Widget*, void* data);
@@ -63,7 +63,7 @@ class Fl_Image_Display : public Fl_Group {
   static void scaled_line_cb(void* data, int x, int y, int n, uchar* buf);
 
  protected:
-  void draw();
+  void draw() override;
 
   // Moves the view so that shown pixel (X, Y) is at its top-left corner.
   void scroll_to(int X, int Y);

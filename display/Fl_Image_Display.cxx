@@ -12,13 +12,13 @@ unsigned char Fl_Image_Display::gamma_table[256];
 
 Fl_Image_Display::Fl_Image_Display(int X, int Y, int W, int H, const char* L)
   : Fl_Group(X, Y, W, H, L),
-    picture_(0),
+    picture_(nullptr),
     hscroll_(X, Y + H - STRIP, W - STRIP, STRIP),
     vscroll_(X + W - STRIP, Y, STRIP, H - STRIP),
     scale_(0),
     shown_w_(0), step_(0), step_rem_(0), shown_h_(0),
     last_root_x_(0), last_root_y_(0),
-    gamma_identity_(false), converted_(0), converted_bg_(0), conversions_(0) {
+    gamma_identity_(false), converted_(nullptr), converted_bg_(0), conversions_(0) {
   end();
   box(FL_DOWN_BOX);
   hscroll_.type(FL_HORIZONTAL);
@@ -63,7 +63,7 @@ void Fl_Image_Display::picture(Fl_Shared_Image* pic) {
 // Any earlier copy is freed.
 void Fl_Image_Display::convert_pixmap() {
   delete converted_;
-  converted_ = 0;
+  converted_ = nullptr;
   if (!has_pixels() || picture_->count() <= 1 || picture_->d() != 1) return;
   Fl_Pixmap pixmap(picture_->data());
   if (pixmap.w() != picture_->w() || pixmap.h() != picture_->h()) return;

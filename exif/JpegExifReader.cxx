@@ -33,7 +33,7 @@ void JpegExifReader::set_error(const char* msg) {
 void JpegExifReader::drop_last_section() {
   section_count_--;
   free(sections_[section_count_].data);
-  sections_[section_count_].data = NULL;
+  sections_[section_count_].data = nullptr;
 }
 
 // A marker section in the file:

@@ -83,8 +83,8 @@ class Flu_Tree_Browser : public Fl_Group {
     bool show_label_;
   };
 
-  Flu_Tree_Browser(int x, int y, int w, int h, const char* l = 0);
-  ~Flu_Tree_Browser();
+  Flu_Tree_Browser(int x, int y, int w, int h, const char* l = nullptr);
+  ~Flu_Tree_Browser() override;
 
   // Whether the root entry and the branch entries are drawn. With branches
   // hidden only leaves show, without indentation.
@@ -107,7 +107,7 @@ class Flu_Tree_Browser : public Fl_Group {
   // leaf (an existing one of the same path is returned, not doubled), the
   // last branch for a path that ends with "/", and null for an empty path.
   // Entries hold no widgets: `w` is not used.
-  Node* add(const char* path, Fl_Widget* w = 0, bool show_label = true);
+  Node* add(const char* path, Fl_Widget* w = nullptr, bool show_label = true);
   // Removes every entry; nothing is highlighted or selected afterwards and
   // no callback runs.
   void clear();

@@ -98,8 +98,8 @@ const Fl_RGB_Image* WindowIcon::picture(int size) {
   static unsigned char small_px[small_size * small_size * 4];
   static unsigned char large_px[large_size * large_size * 4];
   // Built on first use; the images keep pointing at the static pixels.
-  static Fl_RGB_Image* small_img = 0;
-  static Fl_RGB_Image* large_img = 0;
+  static Fl_RGB_Image* small_img = nullptr;
+  static Fl_RGB_Image* large_img = nullptr;
   if (size == small_size) {
     if (!small_img) {
       paint(small_map, small_size, small_px);
@@ -114,7 +114,7 @@ const Fl_RGB_Image* WindowIcon::picture(int size) {
     }
     return large_img;
   }
-  return 0;
+  return nullptr;
 }
 
 void WindowIcon::attach(Fl_Window* w) {

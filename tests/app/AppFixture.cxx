@@ -29,18 +29,18 @@ std::string column(sqlite3_stmt* st, int i) {
 
 std::vector<Row> rows() {
   std::vector<Row> out;
-  sqlite3* db = 0;
-  if (sqlite3_open_v2(database_file().c_str(), &db, SQLITE_OPEN_READONLY, 0) !=
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(database_file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
       SQLITE_OK) {
     sqlite3_close(db);
     ADD_FAILURE() << "cannot open " << database_file();
     return out;
   }
-  sqlite3_stmt* st = 0;
+  sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db,
                          "SELECT dir, file, caption, catrate FROM captions "
                          "ORDER BY dir, file",
-                         -1, &st, 0) != SQLITE_OK) {
+                         -1, &st, nullptr) != SQLITE_OK) {
     ADD_FAILURE() << "cannot read captions: " << sqlite3_errmsg(db);
   } else {
     while (sqlite3_step(st) == SQLITE_ROW)
@@ -53,10 +53,10 @@ std::vector<Row> rows() {
 
 void exec_sql(const std::string& sql) {
   make_dirs(userdata_dir());
-  sqlite3* db = 0;
+  sqlite3* db = nullptr;
   sqlite3_open(database_file().c_str(), &db);
-  char* err = 0;
-  if (sqlite3_exec(db, sql.c_str(), 0, 0, &err) != SQLITE_OK)
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK)
     ADD_FAILURE() << sql << ": " << (err ? err : "?");
   sqlite3_free(err);
   sqlite3_close(db);

@@ -19,12 +19,12 @@ namespace {
 
 // The stored CREATE statement of the captions table.
 std::string table_sql() {
-  sqlite3* db = 0;
-  sqlite3_open_v2(database_file().c_str(), &db, SQLITE_OPEN_READONLY, 0);
-  sqlite3_stmt* st = 0;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(database_file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
   std::string sql;
   sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'captions'",
-                     -1, &st, 0);
+                     -1, &st, nullptr);
   if (st && sqlite3_step(st) == SQLITE_ROW)
     sql = (const char*)sqlite3_column_text(st, 0);
   sqlite3_finalize(st);
@@ -226,9 +226,9 @@ TEST_F(CaptionDatabase, WriteIsRefusedWhileWriteButtonIsHidden) {
 // says so, and leaves everything as it was; the next write gets through.
 TEST_F(CaptionDatabase, LockedDatabaseFailsWriteWithoutLosingAnything) {
   open();
-  sqlite3* other = 0;
+  sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(database_file().c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", 0, 0, 0), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
   win->caption_in->value("precious");
   win->catrate_in->value("p");
@@ -243,7 +243,7 @@ TEST_F(CaptionDatabase, LockedDatabaseFailsWriteWithoutLosingAnything) {
   EXPECT_FALSE(win->keep_caption);
   EXPECT_EQ(Fl::focus(), (Fl_Widget*)win->catrate_in);
 
-  sqlite3_exec(other, "ROLLBACK", 0, 0, 0);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_EQ(win->write_caption(), 0);
   EXPECT_EQ(rows(), std::vector<Row>{row("/a.jpg", "precious", "p")});

@@ -31,16 +31,16 @@ class OtherProgram {
   }
   bool lock() {
     if (!db_) sqlite3_open(database_file().c_str(), &db_);
-    locked_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", 0, 0, 0) == SQLITE_OK;
+    locked_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
     return locked_;
   }
   void release() {
-    if (locked_) sqlite3_exec(db_, "ROLLBACK", 0, 0, 0);
+    if (locked_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     locked_ = false;
   }
 
  private:
-  sqlite3* db_ = 0;
+  sqlite3* db_ = nullptr;
   bool locked_ = false;
 };
 

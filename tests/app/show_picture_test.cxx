@@ -592,17 +592,17 @@ TEST_F(ShowPicture, NewUserCaptionsCameraPicturesAndAClip) {
     const char* sample;
     Shown want;  // file key and size filled in below
   } road[] = {
-      {"/digicam__Canon__Powershot_SX150IS__IMG_1038.JPG", 0,
+      {"/digicam__Canon__Powershot_SX150IS__IMG_1038.JPG", nullptr,
        {"", "2021:11:16 09:16:55", "f/3.4, 1/50 s", "640 x 480, Canon PowerShot SX150 IS", 640, 480}},
-      {"/digicam__Olympus__D-450__Untitled__DCIM__100OLYMP__P3110001.JPG", 0,
+      {"/digicam__Olympus__D-450__Untitled__DCIM__100OLYMP__P3110001.JPG", nullptr,
        {"", "2021:03:11 19:33:26", "f/2.8, 1/15 s", "640 x 480, C920Z,D450Z", 640, 480}},
       {"/holiday/trip.AVI", "mei__Casio_EX-S1.jpg",
        {"", "2002:07:13 00:07:18", "f/2.5, 1/30 s", "640 x 480, EX-S1  ", 640, 480}},
-      {"/ianare__Konica_Minolta_DiMAGE_Z3.jpg", 0,
+      {"/ianare__Konica_Minolta_DiMAGE_Z3.jpg", nullptr,
        {"", "2005:03:10 15:10:48", "f/2.8, 1/40 s", "70 x 100, DiMAGE Z3", 70, 100}},
-      {"/ianare__exif-org__kodak-dc210.jpg", 0,
+      {"/ianare__exif-org__kodak-dc210.jpg", nullptr,
        {"", "2000:10:26 16:46:51", "f/4.0, 1/30 s", "640 x 480, DC210 Zoom (V05.00)", 640, 480}},
-      {"/ianare__gps__DSCN0010.jpg", 0,
+      {"/ianare__gps__DSCN0010.jpg", nullptr,
        {"", "2008:10:22 16:28:39", "f/5.9, 1/75 s", "640 x 480, COOLPIX P6000", 640, 480}},
   };
   for (Picture& p : road) {

@@ -27,7 +27,7 @@ std::vector<unsigned long> net_wm_icon(Fl_Window* w) {
   Atom type;
   int format;
   unsigned long count, after;
-  unsigned char* data = 0;
+  unsigned char* data = nullptr;
   if (XGetWindowProperty(fl_display, fl_xid(w), prop, 0, 1 << 20, False,
                          XA_CARDINAL, &type, &format, &count, &after,
                          &data) == Success &&
