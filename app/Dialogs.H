@@ -14,20 +14,18 @@ class Dialogs {
   // Answers a chooser: type is an Fl_Native_File_Chooser type, filter may be
   // null; returns what Fl_Native_File_Chooser::show() returns (0 chosen, with
   // the path in `chosen`, 1 cancelled, -1 error).
-  typedef std::function<int(int type, const char* title, const char* filter,
-                            std::string& chosen)> ChooserHook;
+  typedef std::function<int(int type, const char* title, const char* filter, std::string& chosen)>
+      ChooserHook;
 
   static MessageHook message_hook;
   static ChooserHook chooser_hook;
 
   // fl_message() with a printf format.
-  static void message(const char* fmt, ...)
-      __attribute__((format(printf, 1, 2)));
+  static void message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
   // Runs a native chooser; on 0 the chosen path is copied into out (outsize
   // bytes, always terminated; a path that does not fit counts as an error).
-  static int choose(int type, const char* title, const char* filter,
-                    char* out, int outsize);
+  static int choose(int type, const char* title, const char* filter, char* out, int outsize);
 };
 
 #endif

@@ -22,8 +22,7 @@ void Dialogs::message(const char* fmt, ...) {
     fl_message("%s", text);
 }
 
-int Dialogs::choose(int type, const char* title, const char* filter,
-                    char* out, int outsize) {
+int Dialogs::choose(int type, const char* title, const char* filter, char* out, int outsize) {
   if (outsize <= 0) return -1;
   out[0] = 0;
   std::string chosen;

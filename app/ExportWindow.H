@@ -33,13 +33,12 @@ class ExportWindow : public Fl_Double_Window {
                                    // after a successful one
 
   // Builds the dialog, sets the options from the store, and shows it modal.
-  ExportWindow(const char* label, Fl_Preferences* prefs, sqlite3* db,
-               const char* dir_text);
+  ExportWindow(const char* label, Fl_Preferences* prefs, sqlite3* db, const char* dir_text);
   ~ExportWindow() override;
 
-  void load_prefs();   // buttons from the store (a key's presence is "on")
-  void save_prefs();   // buttons into the store, in memory only
-  void do_export();    // save chooser, export, result message
+  void load_prefs();  // buttons from the store (a key's presence is "on")
+  void save_prefs();  // buttons into the store, in memory only
+  void do_export();   // save chooser, export, result message
 
   // Appends the selected captions to the file at path. 0 on success,
   // OPEN_FAILED, WRITE_FAILED, or the database's result code of the failing

@@ -69,9 +69,8 @@ Column column(sqlite3_stmt* st, int i) {
 
 }  // namespace
 
-ExportWindow::ExportWindow(const char* label, Fl_Preferences* p, sqlite3* d,
-                           const char* dir)
-  : Fl_Double_Window(250, 160, label) {
+ExportWindow::ExportWindow(const char* label, Fl_Preferences* p, sqlite3* d, const char* dir)
+    : Fl_Double_Window(250, 160, label) {
   prefs = p;
   db = d;
   dir_text = dir;
@@ -95,16 +94,11 @@ ExportWindow::ExportWindow(const char* label, Fl_Preferences* p, sqlite3* d,
   show();
 }
 
-ExportWindow::~ExportWindow() {
-}
+ExportWindow::~ExportWindow() {}
 
-void ExportWindow::cb_export(Fl_Widget*, void* v) {
-  ((ExportWindow*)v)->do_export();
-}
+void ExportWindow::cb_export(Fl_Widget*, void* v) { ((ExportWindow*)v)->do_export(); }
 
-void ExportWindow::cb_cancel(Fl_Widget*, void* v) {
-  ((ExportWindow*)v)->hide();
-}
+void ExportWindow::cb_cancel(Fl_Widget*, void* v) { ((ExportWindow*)v)->hide(); }
 
 void ExportWindow::load_prefs() {
   // Only presence counts: a key holding 0 still turns its option on.
@@ -126,8 +120,8 @@ void ExportWindow::save_prefs() {
 
 void ExportWindow::do_export() {
   char path[path_size];
-  int r = Dialogs::choose(Fl_Native_File_Chooser::BROWSE_SAVE_FILE,
-                          "Export caption file", nullptr, path, sizeof(path));
+  int r = Dialogs::choose(Fl_Native_File_Chooser::BROWSE_SAVE_FILE, "Export caption file", nullptr,
+                          path, sizeof(path));
   if (r != 0) {
     // Cancelled or failed: nothing exported, nothing stored, nothing shown.
     hide();
@@ -154,8 +148,8 @@ int ExportWindow::export_to(const char* path) {
   errno = 0;
   ExportFile out = {fopen(path, "a"), 0};
   if (!out.f) {
-    snprintf(error_text, sizeof(error_text),
-             "Export failed: cannot open %.900s (%s).", path, strerror(failure_reason()));
+    snprintf(error_text, sizeof(error_text), "Export failed: cannot open %.900s (%s).", path,
+             strerror(failure_reason()));
     return OPEN_FAILED;
   }
 
@@ -170,8 +164,8 @@ int ExportWindow::export_to(const char* path) {
       sqlite3_bind_text(st, 1, dir_text, (int)strlen(dir_text), SQLITE_TRANSIENT);
   }
   if (rc != SQLITE_OK) {
-    snprintf(error_text, sizeof(error_text),
-             "Export failed: database error (%s).", database_error(db, rc));
+    snprintf(error_text, sizeof(error_text), "Export failed: database error (%s).",
+             database_error(db, rc));
     fclose(out.f);
     return rc;
   }
@@ -203,7 +197,8 @@ int ExportWindow::export_to(const char* path) {
   if (out.err == 0 && rc != SQLITE_DONE) {
     snprintf(error_text, sizeof(error_text),
              "Export failed: database error (%s).\n"
-             "The lines written before it stay in the file.", database_error(db, rc));
+             "The lines written before it stay in the file.",
+             database_error(db, rc));
     sqlite3_finalize(st);
     fclose(out.f);
     return rc;
@@ -213,8 +208,8 @@ int ExportWindow::export_to(const char* path) {
   errno = 0;
   if (fclose(out.f) != 0 && out.err == 0) out.err = failure_reason();
   if (out.err != 0) {
-    snprintf(error_text, sizeof(error_text),
-             "Export failed: cannot write %.900s (%s).", path, strerror(out.err));
+    snprintf(error_text, sizeof(error_text), "Export failed: cannot write %.900s (%s).", path,
+             strerror(out.err));
     return WRITE_FAILED;
   }
   return 0;

@@ -48,14 +48,12 @@ PrefWindow::PrefWindow(const char* label, Fl_Preferences* p)
   show();
 }
 
-PrefWindow::~PrefWindow() {
-}
+PrefWindow::~PrefWindow() {}
 
 void PrefWindow::browse() {
   char chosen[path_size];
-  int r = Dialogs::choose(Fl_Native_File_Chooser::BROWSE_FILE,
-                          "Select a caption file to read", "*.txt",
-                          chosen, sizeof(chosen));
+  int r = Dialogs::choose(Fl_Native_File_Chooser::BROWSE_FILE, "Select a caption file to read",
+                          "*.txt", chosen, sizeof(chosen));
   if (r == -1)
     Dialogs::message("Problem loading file!");
   else if (r == 0)

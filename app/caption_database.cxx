@@ -24,10 +24,8 @@ namespace {
 const char probe_sql[] = "SELECT dir, file, caption, catrate FROM captions";
 // The uniqueness stands on the pair, so that one relative path under two
 // roots keeps two captions.
-const char create_sql[] =
-    "CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file))";
-const char lookup_sql[] =
-    "SELECT caption, catrate FROM captions WHERE dir = ? AND file = ?";
+const char create_sql[] = "CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file))";
+const char lookup_sql[] = "SELECT caption, catrate FROM captions WHERE dir = ? AND file = ?";
 const char write_sql[] =
     "INSERT OR REPLACE INTO captions (dir,file,caption,catrate) VALUES (?,?,?,?)";
 
@@ -46,9 +44,7 @@ const int busy_wait_ms = 200;
 // The connection's error text, copied: finalizing a statement may replace it.
 struct ErrorText {
   char text[512];
-  ErrorText(sqlite3* db, int rc) {
-    snprintf(text, sizeof(text), "%s", database_error(db, rc));
-  }
+  ErrorText(sqlite3* db, int rc) { snprintf(text, sizeof(text), "%s", database_error(db, rc)); }
 };
 
 void bind_input(sqlite3_stmt* stmt, int n, Fl_Input* in) {
@@ -71,8 +67,7 @@ void nWindow::open_database() {
   sqlite3_finalize(stmt);
   // Only "no such table" creates it: a busy or broken database is left alone.
   if (rc != SQLITE_ERROR) return;
-  if (prepare_statement(db, create_sql, &stmt) == SQLITE_OK)
-    sqlite3_step(stmt);
+  if (prepare_statement(db, create_sql, &stmt) == SQLITE_OK) sqlite3_step(stmt);
   sqlite3_finalize(stmt);
 }
 

@@ -29,34 +29,34 @@ struct sqlite3;
 
 class nWindow : public Fl_Double_Window {
  public:
-  Fl_Preferences* prefs;     // per-user store "qorvalex"/"picscr"; owned,
-                             // destroyed (and set to null) by quit()
-  sqlite3* db;               // caption database; opened once at start-up,
-                             // closed by the destructor
-  int file_count;            // pictures listed by the last scan
-  char defcatr[256];         // default category/rating ("defcatr"), <= 254
-  int lookcatrate;           // text caption lines carry a category/rating
-  bool keep_caption;         // a write just succeeded: the next picture keeps
-                             // the written texts when it has none of its own
-  Flu_Tree_Browser* tree;    // the picture list
-  Fl_Image_Display* display; // the picture widget
+  Fl_Preferences* prefs;      // per-user store "qorvalex"/"picscr"; owned,
+                              // destroyed (and set to null) by quit()
+  sqlite3* db;                // caption database; opened once at start-up,
+                              // closed by the destructor
+  int file_count;             // pictures listed by the last scan
+  char defcatr[256];          // default category/rating ("defcatr"), <= 254
+  int lookcatrate;            // text caption lines carry a category/rating
+  bool keep_caption;          // a write just succeeded: the next picture keeps
+                              // the written texts when it has none of its own
+  Flu_Tree_Browser* tree;     // the picture list
+  Fl_Image_Display* display;  // the picture widget
   Fl_Menu_Bar* menubar;
-  Fl_Input* file_out;        // read-only: path relative to the root (file key)
-  Fl_Input* date_out;        // read-only: date and time, or "(no EXIF info)"
-  Fl_Input* exposure_out;    // read-only: aperture and exposure time
-  Fl_Input* info_out;        // read-only: size and camera model, or a status
-  Fl_Input* caption_in;      // the caption
-  Fl_Input* catrate_in;      // the category/rating
-  Fl_Input* root_in;         // read-only: root directory (dir key); its label
-                             // shows the number of files found
-  Fl_Button* write_btn;      // "Write"
-  Fl_Button* reload_btn;     // "Reload"
-  Fl_Shared_Image* image;    // picture now shown; the window holds one
-                             // reference to it (null when none)
-  bool caption_unknown;      // the database could not be read for the
-                             // shown picture (a lock, a disk error): the
-                             // inputs were emptied instead of filled, and a
-                             // write of them looks again first
+  Fl_Input* file_out;      // read-only: path relative to the root (file key)
+  Fl_Input* date_out;      // read-only: date and time, or "(no EXIF info)"
+  Fl_Input* exposure_out;  // read-only: aperture and exposure time
+  Fl_Input* info_out;      // read-only: size and camera model, or a status
+  Fl_Input* caption_in;    // the caption
+  Fl_Input* catrate_in;    // the category/rating
+  Fl_Input* root_in;       // read-only: root directory (dir key); its label
+                           // shows the number of files found
+  Fl_Button* write_btn;    // "Write"
+  Fl_Button* reload_btn;   // "Reload"
+  Fl_Shared_Image* image;  // picture now shown; the window holds one
+                           // reference to it (null when none)
+  bool caption_unknown;    // the database could not be read for the
+                           // shown picture (a lock, a disk error): the
+                           // inputs were emptied instead of filled, and a
+                           // write of them looks again first
 
   // Builds and shows the window, opens the database, lists the root
   // directory (asking for one when none is stored) and highlights the
@@ -72,9 +72,9 @@ class nWindow : public Fl_Double_Window {
 
   // Caption database (caption_database.cxx).
   void open_database();
-  int lookup_db_caption();   // 0 found one row, else the SQLite result
-  int lookup_caption();      // 1 caption found (database or text file)
-  int write_caption();       // 0 written, -1 refused, else SQLite result
+  int lookup_db_caption();  // 0 found one row, else the SQLite result
+  int lookup_caption();     // 1 caption found (database or text file)
+  int write_caption();      // 0 written, -1 refused, else SQLite result
 
   // Root directory and picture list (picture_list.cxx).
   void reload();

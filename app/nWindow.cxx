@@ -17,7 +17,10 @@
 
 nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
     : Fl_Double_Window(w, h, label),
-      prefs(nullptr), db(nullptr), file_count(0), lookcatrate(0),
+      prefs(nullptr),
+      db(nullptr),
+      file_count(0),
+      lookcatrate(0),
       caption_unknown(false) {
   defcatr[0] = 0;
   fl_register_images();
@@ -62,8 +65,7 @@ nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
 
   // A recorded picture that is no longer listed highlights nothing: find()
   // gives null and the first entry is deliberately not taken instead.
-  Flu_Tree_Browser::Node* start =
-      lastpic[0] ? tree->find(lastpic) : tree->first_leaf();
+  Flu_Tree_Browser::Node* start = lastpic[0] ? tree->find(lastpic) : tree->first_leaf();
   tree->set_hilighted(start);
 }
 
@@ -141,30 +143,16 @@ void nWindow::quit() {
   hide();
 }
 
-void nWindow::cb_show_export(Fl_Widget*, void* v) {
-  ((nWindow*)v)->show_export();
-}
+void nWindow::cb_show_export(Fl_Widget*, void* v) { ((nWindow*)v)->show_export(); }
 
-void nWindow::cb_show_text_settings(Fl_Widget*, void* v) {
-  ((nWindow*)v)->show_text_settings();
-}
+void nWindow::cb_show_text_settings(Fl_Widget*, void* v) { ((nWindow*)v)->show_text_settings(); }
 
-void nWindow::cb_quit(Fl_Widget*, void* v) {
-  ((nWindow*)v)->quit();
-}
+void nWindow::cb_quit(Fl_Widget*, void* v) { ((nWindow*)v)->quit(); }
 
-void nWindow::cb_choose_root(Fl_Widget*, void* v) {
-  ((nWindow*)v)->choose_root();
-}
+void nWindow::cb_choose_root(Fl_Widget*, void* v) { ((nWindow*)v)->choose_root(); }
 
-void nWindow::cb_show_picture(Fl_Widget*, void* v) {
-  ((nWindow*)v)->show_picture();
-}
+void nWindow::cb_show_picture(Fl_Widget*, void* v) { ((nWindow*)v)->show_picture(); }
 
-void nWindow::cb_reload(Fl_Widget*, void* v) {
-  ((nWindow*)v)->reload();
-}
+void nWindow::cb_reload(Fl_Widget*, void* v) { ((nWindow*)v)->reload(); }
 
-void nWindow::cb_write_caption(Fl_Widget*, void* v) {
-  ((nWindow*)v)->write_caption();
-}
+void nWindow::cb_write_caption(Fl_Widget*, void* v) { ((nWindow*)v)->write_caption(); }

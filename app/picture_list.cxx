@@ -25,8 +25,7 @@ namespace {
 // none, except for the file system's own root and a drive's root ("C:/").
 void trim_trailing_slashes(char* path) {
   size_t len = strlen(path);
-  while (len > 1 && path[len - 1] == '/' && !(len == 3 && path[1] == ':'))
-    path[--len] = 0;
+  while (len > 1 && path[len - 1] == '/' && !(len == 3 && path[1] == ':')) path[--len] = 0;
 }
 
 }  // namespace
@@ -84,7 +83,7 @@ void nWindow::scan_dir(const char* dir) {
   struct Level {
     dirent** list;
     int count;
-    int next;       // the entry of this listing to look at next
+    int next;  // the entry of this listing to look at next
     size_t dir_len;
   };
   std::vector<Level> levels;
@@ -98,8 +97,7 @@ void nWindow::scan_dir(const char* dir) {
   // unless this scan has walked it already.
   auto enter = [&](size_t len) {
     struct stat st;
-    if (stat(path, &st) == 0 && !walked.insert(std::make_pair(st.st_dev, st.st_ino)).second)
-      return;
+    if (stat(path, &st) == 0 && !walked.insert(std::make_pair(st.st_dev, st.st_ino)).second) return;
     Level level = {nullptr, 0, 0, len};
     level.count = fl_filename_list(path, &level.list, fl_numericsort);
     levels.push_back(level);
@@ -119,8 +117,7 @@ void nWindow::scan_dir(const char* dir) {
       continue;
     }
     const char* name = level.list[level.next++]->d_name;
-    if (!strcmp(name, ".") || !strcmp(name, "./") || !strcmp(name, "..") ||
-        !strcmp(name, "../"))
+    if (!strcmp(name, ".") || !strcmp(name, "./") || !strcmp(name, "..") || !strcmp(name, "../"))
       continue;
     size_t dir_len = level.dir_len, name_len = strlen(name);
     // Room for the name, a "/" that a directory may still need, and the NUL.

@@ -30,8 +30,8 @@ Fl_Shared_Image* load_picture(const char* path, int reader_w, int reader_h) {
   }
   // The display converts a picture to up to 4 channels in the same int
   // arithmetic, so the decoded size must fit it too.
-  if (img && (img->fail() || img->w() <= 0 || img->h() <= 0 ||
-              !decodable_size(img->w(), img->h()))) {
+  if (img &&
+      (img->fail() || img->w() <= 0 || img->h() <= 0 || !decodable_size(img->w(), img->h()))) {
     img->release();
     img = nullptr;
   }

@@ -60,8 +60,7 @@ bool png_decodable(FILE* f) {
       if (fread(head + 8, 1, 8, f) != 8) return true;
       return fits(be32(head + 8), be32(head + 12));
     }
-    if (memcmp(head + 4, "IDAT", 4) == 0 || memcmp(head + 4, "IEND", 4) == 0)
-      return true;
+    if (memcmp(head + 4, "IDAT", 4) == 0 || memcmp(head + 4, "IEND", 4) == 0) return true;
     // The library refuses lengths above 2^31 - 1.
     if (length > 0x7FFFFFFFu) return true;
     if (fseek(f, (long)length + 4, SEEK_CUR) != 0) return true;
@@ -273,12 +272,10 @@ bool picture_decodable(FILE* f) {
   // reads (((width + 7) / 8) x height bytes): it is not handed over at all.
   if (n >= 7 && memcmp(head, "#define", 7) == 0) return false;
   if (n >= 9 && memcmp(head, "/* XPM */", 9) == 0) return xpm_decodable(f);
-  if (n >= 6 &&
-      (memcmp(head, "GIF87a", 6) == 0 || memcmp(head, "GIF89a", 6) == 0))
+  if (n >= 6 && (memcmp(head, "GIF87a", 6) == 0 || memcmp(head, "GIF89a", 6) == 0))
     return gif_decodable(f);
   if (n >= 2 && head[0] == 'B' && head[1] == 'M') return bmp_decodable(f);
-  if (n >= 2 && head[0] == 'P' && head[1] >= '1' && head[1] <= '7')
-    return pnm_decodable(f);
+  if (n >= 2 && head[0] == 'P' && head[1] >= '1' && head[1] <= '7') return pnm_decodable(f);
   if (n >= 4 && memcmp(head, "\x89PNG", 4) == 0) return png_decodable(f);
   // Every JPEG starts with SOI; the decoder takes the first frame header.
   int w = 0, h = 0;

@@ -4,9 +4,7 @@
 
 namespace settings {
 
-bool flag(Fl_Preferences* prefs, const char* key) {
-  return prefs->entryExists(key) != 0;
-}
+bool flag(Fl_Preferences* prefs, const char* key) { return prefs->entryExists(key) != 0; }
 
 void store_flag(Fl_Preferences* prefs, const char* key, bool on) {
   if (on)

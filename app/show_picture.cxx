@@ -106,8 +106,7 @@ void nWindow::show_picture() {
     date_out->value(facts.date_time);
     format_exposure(text, sizeof(text), facts.f_number, facts.exposure_time);
     exposure_out->value(text);
-    snprintf(text, sizeof(text), "%d x %d, %s", facts.width, facts.height,
-             facts.model);
+    snprintf(text, sizeof(text), "%d x %d, %s", facts.width, facts.height, facts.model);
     info_out->value(text);
   } else {
     date_out->value("(no EXIF info)");

@@ -28,9 +28,7 @@ namespace {
 // its line feed comes in chunks, each examined like a line of its own.
 const int line_size = 512;
 
-unsigned char ascii_lower(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
-}
+unsigned char ascii_lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
 bool is_slash(unsigned char c) { return c == '/' || c == '\\'; }
 
@@ -52,8 +50,7 @@ bool starts_with_path(const char* line, const char* path, size_t n) {
 char* nWindow::full_path(char* dest, const char* setting) {
   // Absolute forms are kept: "/...", "\...", and "X:/..." or "X:\..." where
   // any character counts as the drive letter.
-  bool absolute = is_slash(setting[0]) ||
-                  (setting[0] && setting[1] == ':' && is_slash(setting[2]));
+  bool absolute = is_slash(setting[0]) || (setting[0] && setting[1] == ':' && is_slash(setting[2]));
   int n = absolute ? snprintf(dest, path_size, "%s", setting)
                    : snprintf(dest, path_size, "%s/%s", root_in->value(), setting);
   // A path cut short could name another file: give none at all instead.

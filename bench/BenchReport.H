@@ -34,12 +34,11 @@ std::string text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // a second line when it is not empty. When either figure is missing (0 or
 // less: the run failed, was skipped or filtered out) it prints
 // "NAME: not measured" instead, which the runner does not count as a goal.
-void ratio_goal(const std::string& name, double measured, double floor,
-                double goal, const std::string& detail = "");
+void ratio_goal(const std::string& name, double measured, double floor, double goal,
+                const std::string& detail = "");
 
 // The same line for a figure that is not a ratio of two runs.
-void goal(const std::string& name, double value, double goal,
-          const std::string& detail = "");
+void goal(const std::string& name, double value, double goal, const std::string& detail = "");
 
 }  // namespace benchreport
 

@@ -18,15 +18,15 @@ std::map<std::string, double> g_times;
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   // Colour only on a terminal, so collected logs hold plain goal lines.
-  RecordingReporter()
-      : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+  RecordingReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.iterations > 0)
-        g_times[r.benchmark_name()] = r.GetAdjustedRealTime() *
-            (r.time_unit == benchmark::kNanosecond ? 1.0 :
-             r.time_unit == benchmark::kMicrosecond ? 1e3 :
-             r.time_unit == benchmark::kMillisecond ? 1e6 : 1e9);
+        g_times[r.benchmark_name()] =
+            r.GetAdjustedRealTime() * (r.time_unit == benchmark::kNanosecond    ? 1.0
+                                       : r.time_unit == benchmark::kMicrosecond ? 1e3
+                                       : r.time_unit == benchmark::kMillisecond ? 1e6
+                                                                                : 1e9);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -77,8 +77,8 @@ std::string text(const char* format, ...) {
   return buf;
 }
 
-void ratio_goal(const std::string& name, double measured, double floor,
-                double goal_ratio, const std::string& detail) {
+void ratio_goal(const std::string& name, double measured, double floor, double goal_ratio,
+                const std::string& detail) {
   if (!(measured > 0) || !(floor > 0)) {
     printf("%s: not measured\n", name.c_str());
     fflush(stdout);
@@ -87,8 +87,7 @@ void ratio_goal(const std::string& name, double measured, double floor,
   goal(name, measured / floor, goal_ratio, detail);
 }
 
-void goal(const std::string& name, double value, double goal_value,
-          const std::string& detail) {
+void goal(const std::string& name, double value, double goal_value, const std::string& detail) {
   printf("%s: ratio %.3f (goal %.2f)\n", name.c_str(), value, goal_value);
   if (!detail.empty()) printf("  %s\n", detail.c_str());
   fflush(stdout);

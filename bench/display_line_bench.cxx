@@ -77,8 +77,7 @@ void run_lines(benchmark::State& state, Fl_Shared_Image* pic, float s) {
   const int w = out_w(), h = out_h();
   std::vector<unsigned char> line((size_t)w * 3);
   for (auto _ : state) {
-    for (int y = 0; y < h; y++)
-      Fl_Image_Display::scaled_line_cb(g.display, 0, y, w, line.data());
+    for (int y = 0; y < h; y++) Fl_Image_Display::scaled_line_cb(g.display, 0, y, w, line.data());
     benchmark::DoNotOptimize(line.data());
     benchmark::ClobberMemory();
   }
@@ -106,8 +105,7 @@ bool rows_match_widget(Fl_Shared_Image* pic, const std::vector<int>& rows) {
     Fl_Image_Display::scaled_line_cb(g.display, 0, y, w, line.data());
     const unsigned char* row = data + (size_t)rows[y] * iw * 3;
     for (int k = 0; k < w; k++)
-      if (memcmp(&line[(size_t)k * 3], row + (size_t)k * iw / sw * 3, 3) != 0)
-        return false;
+      if (memcmp(&line[(size_t)k * 3], row + (size_t)k * iw / sw * 3, 3) != 0) return false;
   }
   return true;
 }
@@ -129,8 +127,7 @@ void run_read_rows(benchmark::State& state, Fl_Shared_Image* pic) {
       const unsigned char* row = data + (size_t)ys * row_bytes;
       const unsigned char* end = row + row_bytes;
       sum += row[0];  // the cache line the row starts in
-      const unsigned char* p =
-          (const unsigned char*)(((uintptr_t)row | 63) + 1);  // the next one
+      const unsigned char* p = (const unsigned char*)(((uintptr_t)row | 63) + 1);  // the next one
       for (; p < end; p += 64) sum += *p;
     }
     benchmark::DoNotOptimize(sum);

@@ -69,8 +69,8 @@ int plain_walk(const std::string& dir) {
       found += plain_walk(p);
     } else {
       size_t len = strlen(e->d_name);
-      if (len >= 4 && (!strcasecmp(e->d_name + len - 4, ".jpg") ||
-                       !strcasecmp(e->d_name + len - 4, ".avi")))
+      if (len >= 4 &&
+          (!strcasecmp(e->d_name + len - 4, ".jpg") || !strcasecmp(e->d_name + len - 4, ".avi")))
         found++;
     }
   }

@@ -69,16 +69,15 @@ void write_picture(const std::string& path) {
   // "Exif\0\0", little-endian TIFF, IFD0 { Model, Exif IFD link },
   // Exif IFD { ExposureTime 1/125 }, the model text and the rational.
   static const unsigned char exif[] = {
-      'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
-      2, 0,                                          // IFD0 at 8: 2 entries
-      0x10, 0x01, 2, 0, 8, 0, 0, 0, 56, 0, 0, 0,     // Model, 8 bytes at 56
-      0x69, 0x87, 4, 0, 1, 0, 0, 0, 38, 0, 0, 0,     // Exif IFD at 38
-      0, 0, 0, 0,                                    // no next directory
-      1, 0,                                          // Exif IFD: 1 entry
-      0x9A, 0x82, 5, 0, 1, 0, 0, 0, 64, 0, 0, 0,     // ExposureTime at 64
-      0, 0, 0, 0,
-      'B', 'e', 'n', 'c', 'h', 'C', 'a', 0,          // 56: the model
-      1, 0, 0, 0, 125, 0, 0, 0};                     // 64: 1/125 s
+      'E',  'x',  'i', 'f', 0,   0,   'I', 'I', 42,  0,   8,   0,
+      0,    0,    2,   0,                                          // IFD0 at 8: 2 entries
+      0x10, 0x01, 2,   0,   8,   0,   0,   0,   56,  0,   0,   0,  // Model, 8 bytes at 56
+      0x69, 0x87, 4,   0,   1,   0,   0,   0,   38,  0,   0,   0,  // Exif IFD at 38
+      0,    0,    0,   0,                                          // no next directory
+      1,    0,                                                     // Exif IFD: 1 entry
+      0x9A, 0x82, 5,   0,   1,   0,   0,   0,   64,  0,   0,   0,  // ExposureTime at 64
+      0,    0,    0,   0,   'B', 'e', 'n', 'c', 'h', 'C', 'a', 0,  // 56: the model
+      1,    0,    0,   0,   125, 0,   0,   0};                     // 64: 1/125 s
   jpeg_write_marker(&c, JPEG_APP0 + 1, exif, sizeof(exif));
 
   std::unique_ptr<unsigned char[]> row(new unsigned char[kWidth * 3]);
@@ -127,9 +126,7 @@ void prepare() {
   g_win.reset(new nWindow(600, 405, "Picscriber", 1, argv));
 }
 
-Flu_Tree_Browser::Node* entry(int i) {
-  return g_win->tree->find(picture(i).c_str());
-}
+Flu_Tree_Browser::Node* entry(int i) { return g_win->tree->find(picture(i).c_str()); }
 
 // The two timings that are compared run as short repetitions, interleaved
 // at random with each other (see main), and each is judged by its fastest

@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
       "tree_add_walk_4x_paths_vs_n_log_n", add_large, add_small * n_log_n, 1.1,
       benchreport::text("add and walk all leaves: 25,000 paths %.1f ms, 100,000 paths %.1f ms; "
                         "growth %.3f, N log N growth %.3f",
-                        add_small / 1e6, add_large / 1e6,
-                        add_small > 0 ? add_large / add_small : 0, n_log_n));
+                        add_small / 1e6, add_large / 1e6, add_small > 0 ? add_large / add_small : 0,
+                        n_log_n));
 
   const double redraw_small = benchreport::ns("BM_Redraw/1000");
   const double redraw_large = benchreport::ns("BM_Redraw/100000");

@@ -11,14 +11,14 @@
 #include <FL/Fl_Shared_Image.H>
 
 class Fl_Image_Display : public Fl_Group {
-  Fl_Shared_Image* picture_;  // shown picture or null; not owned
-  Fl_Scrollbar hscroll_;      // bottom strip; position = horizontal offset
-  Fl_Scrollbar vscroll_;      // right strip; position = vertical offset
-  float scale_;               // magnification; 0 = fit mode
-  int shown_w_;               // width of the scaled picture on screen
-  int step_;                  // picture width / shown_w_, set by draw()
-  int step_rem_;              // picture width % shown_w_, set by draw()
-  int shown_h_;               // height of the scaled picture on screen
+  Fl_Shared_Image* picture_;       // shown picture or null; not owned
+  Fl_Scrollbar hscroll_;           // bottom strip; position = horizontal offset
+  Fl_Scrollbar vscroll_;           // right strip; position = vertical offset
+  float scale_;                    // magnification; 0 = fit mode
+  int shown_w_;                    // width of the scaled picture on screen
+  int step_;                       // picture width / shown_w_, set by draw()
+  int step_rem_;                   // picture width % shown_w_, set by draw()
+  int shown_h_;                    // height of the scaled picture on screen
   int last_root_x_, last_root_y_;  // mouse at the last press or drag
 
  public:

@@ -11,14 +11,21 @@
 unsigned char Fl_Image_Display::gamma_table[256];
 
 Fl_Image_Display::Fl_Image_Display(int X, int Y, int W, int H, const char* L)
-  : Fl_Group(X, Y, W, H, L),
-    picture_(nullptr),
-    hscroll_(X, Y + H - STRIP, W - STRIP, STRIP),
-    vscroll_(X + W - STRIP, Y, STRIP, H - STRIP),
-    scale_(0),
-    shown_w_(0), step_(0), step_rem_(0), shown_h_(0),
-    last_root_x_(0), last_root_y_(0),
-    gamma_identity_(false), converted_(nullptr), converted_bg_(0), conversions_(0) {
+    : Fl_Group(X, Y, W, H, L),
+      picture_(nullptr),
+      hscroll_(X, Y + H - STRIP, W - STRIP, STRIP),
+      vscroll_(X + W - STRIP, Y, STRIP, H - STRIP),
+      scale_(0),
+      shown_w_(0),
+      step_(0),
+      step_rem_(0),
+      shown_h_(0),
+      last_root_x_(0),
+      last_root_y_(0),
+      gamma_identity_(false),
+      converted_(nullptr),
+      converted_bg_(0),
+      conversions_(0) {
   end();
   box(FL_DOWN_BOX);
   hscroll_.type(FL_HORIZONTAL);
@@ -33,17 +40,11 @@ Fl_Image_Display::Fl_Image_Display(int X, int Y, int W, int H, const char* L)
 // The embedded scrollbars are destroyed before the group and detach
 // themselves from it; the picture is borrowed and left alone, only the
 // converted copy of a pixmap is ours.
-Fl_Image_Display::~Fl_Image_Display() {
-  delete converted_;
-}
+Fl_Image_Display::~Fl_Image_Display() { delete converted_; }
 
-int Fl_Image_Display::view_w() const {
-  return w() - Fl::box_dw(box()) - STRIP;
-}
+int Fl_Image_Display::view_w() const { return w() - Fl::box_dw(box()) - STRIP; }
 
-int Fl_Image_Display::view_h() const {
-  return h() - Fl::box_dh(box()) - STRIP;
-}
+int Fl_Image_Display::view_h() const { return h() - Fl::box_dh(box()) - STRIP; }
 
 // A picture with a size to compute with. The toolkit can hand back an
 // image of 0 x 0 for a damaged file; it is treated like no picture.
@@ -76,9 +77,7 @@ namespace {
 
 // A shown side is held at one pixel at least, so that a very thin or far
 // shrunk picture stays visible as a line and nothing divides by zero.
-int at_least_one(int v) {
-  return v < 1 ? 1 : v;
-}
+int at_least_one(int v) { return v < 1 ? 1 : v; }
 
 // The rounded product of a side and the magnification, held below 2^30 so
 // that the conversion and the pixel arithmetic stay within an int.
@@ -113,29 +112,30 @@ namespace {
 // for a picture smaller than the view the result is negative, and drawing
 // ignores the position along that direction.
 int clamp_position(int pos, int shown, int view) {
-  if (pos < 0) pos = 0;
-  else if (pos > shown - view) pos = shown - view;
+  if (pos < 0)
+    pos = 0;
+  else if (pos > shown - view)
+    pos = shown - view;
   return pos;
 }
 
 // The scrollbar's page must not be negative (a widget smaller than its
 // box and strips): the knob arithmetic then stays well defined.
-int page_of(int view) {
-  return view < 0 ? 0 : view;
-}
+int page_of(int view) { return view < 0 ? 0 : view; }
 
 // Sets a scrollbar to POS over a range of SHOWN pixels, active only when the
 // picture exceeds the view.
 void set_range(Fl_Scrollbar& sb, int pos, int shown, int view) {
   sb.value(pos, page_of(view), 0, shown);
-  if (shown > view) sb.activate();
-  else sb.deactivate();
+  if (shown > view)
+    sb.activate();
+  else
+    sb.deactivate();
 }
 
 }  // namespace
 
-void Fl_Image_Display::set_scrollbar(Fl_Scrollbar& sb, int pos, int shown,
-                                     int view) {
+void Fl_Image_Display::set_scrollbar(Fl_Scrollbar& sb, int pos, int shown, int view) {
   set_range(sb, clamp_position(pos, shown, view), shown, view);
 }
 
@@ -162,12 +162,16 @@ void Fl_Image_Display::scale(float s) {
     // Coming from fit mode the picture is centred; otherwise the picture
     // point at the middle of the view stays there.
     if (shown_w_ > vw) {
-      if (ratio == 0) hpos = (shown_w_ - vw) / 2;
-      else hpos = (int)(ratio * (double)(hscroll_.value() + vw / 2)) - vw / 2;
+      if (ratio == 0)
+        hpos = (shown_w_ - vw) / 2;
+      else
+        hpos = (int)(ratio * (double)(hscroll_.value() + vw / 2)) - vw / 2;
     }
     if (shown_h_ > vh) {
-      if (ratio == 0) vpos = (shown_h_ - vh) / 2;
-      else vpos = (int)(ratio * (double)(vscroll_.value() + vh / 2)) - vh / 2;
+      if (ratio == 0)
+        vpos = (shown_h_ - vh) / 2;
+      else
+        vpos = (int)(ratio * (double)(vscroll_.value() + vh / 2)) - vh / 2;
     }
   }
   set_scrollbar(hscroll_, hpos, shown_w_, vw);
@@ -192,8 +196,10 @@ namespace {
 // shown - view, and only one below it becomes 0.
 void pull_back(Fl_Scrollbar& sb, int shown, int view) {
   int pos = sb.value();
-  if (pos > shown - view) pos = shown - view;
-  else if (pos < 0) pos = 0;
+  if (pos > shown - view)
+    pos = shown - view;
+  else if (pos < 0)
+    pos = 0;
   set_range(sb, pos, shown, view);
 }
 

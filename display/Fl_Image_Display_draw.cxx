@@ -26,8 +26,7 @@ struct PixelRows {
 // from the widget's converted copy, and bitmaps are not drawn.
 bool pixel_rows(const Fl_Image* im, PixelRows& px) {
   int d = im->d();
-  if (d < 1 || d > 4 || im->count() != 1 || !im->data() || !im->data()[0])
-    return false;
+  if (d < 1 || d > 4 || im->count() != 1 || !im->data() || !im->data()[0]) return false;
   long row = (long)im->w() * d;
   if (im->ld() != 0 && im->ld() < row) return false;
   px.base = (const unsigned char*)im->data()[0];
@@ -37,9 +36,7 @@ bool pixel_rows(const Fl_Image* im, PixelRows& px) {
 }
 
 // Bytes per drawn pixel: alpha is dropped.
-int drawn_depth(int d) {
-  return d <= 2 ? 1 : 3;
-}
+int drawn_depth(int d) { return d <= 2 ? 1 : 3; }
 
 // The walk along one source row: byte OFF of the current source pixel and
 // the running remainder R, in units of 1 / SW of a source pixel. Each
@@ -93,8 +90,7 @@ inline void move_word(const unsigned char* from, unsigned char* to) {
 // pixel but the last, which it does not hand in here. AHEAD is the distance
 // in bytes to the same place in the row the next line will read, which is
 // fetched into the cache on the way.
-void copy_rgb_words(const unsigned char* row, Walk& wk, int count,
-                    unsigned char* out, long ahead) {
+void copy_rgb_words(const unsigned char* row, Walk& wk, int count, unsigned char* out, long ahead) {
   const int rem = wk.rem, sw = wk.sw;
   int done = 0;
 #ifdef __SSE2__
@@ -111,13 +107,13 @@ void copy_rgb_words(const unsigned char* row, Walk& wk, int count,
   __m128i rb = _mm_setr_epi32(lr[4], lr[5], lr[6], lr[7]);
   __m128i oa = _mm_setr_epi32(loff[0], loff[1], loff[2], loff[3]);
   __m128i ob = _mm_setr_epi32(loff[4], loff[5], loff[6], loff[7]);
-  const __m128i vrem8 = _mm_set1_epi32((8 * rem) % sw),
-                vsw = _mm_set1_epi32(sw), vlast = _mm_set1_epi32(sw - 1),
+  const __m128i vrem8 = _mm_set1_epi32((8 * rem) % sw), vsw = _mm_set1_epi32(sw),
+                vlast = _mm_set1_epi32(sw - 1),
                 vstep8 = _mm_set1_epi32(3 * (8 * wk.step + (8 * rem) / sw)),
                 vthree = _mm_set1_epi32(3);
   auto advance = [&](__m128i& r, __m128i& off) {
     r = _mm_add_epi32(r, vrem8);
-    __m128i carry = _mm_cmpgt_epi32(r, vlast);   // r >= sw
+    __m128i carry = _mm_cmpgt_epi32(r, vlast);  // r >= sw
     r = _mm_sub_epi32(r, _mm_and_si128(carry, vsw));
     off = _mm_add_epi32(off, _mm_add_epi32(vstep8, _mm_and_si128(carry, vthree)));
   };
@@ -165,13 +161,15 @@ void copy_rgb_words(const unsigned char* row, Walk& wk, int count,
 template <int D, int OD>
 void copy_any(const unsigned char* row, Walk& wk, int count, unsigned char* out,
               const unsigned char* g, bool identity) {
-  if (identity) copy_run<D, OD, true>(row, wk, count, out, g);
-  else copy_run<D, OD, false>(row, wk, count, out, g);
+  if (identity)
+    copy_run<D, OD, true>(row, wk, count, out, g);
+  else
+    copy_run<D, OD, false>(row, wk, count, out, g);
 }
 
 // Repeats the pixel at byte OFF of ROW COUNT times.
-void repeat_pixel(const unsigned char* row, long off, int d, int count,
-                  unsigned char* out, const unsigned char* g) {
+void repeat_pixel(const unsigned char* row, long off, int d, int count, unsigned char* out,
+                  const unsigned char* g) {
   int od = drawn_depth(d);
   for (int i = 0; i < count; i++, out += od) {
     out[0] = g[row[off]];
@@ -196,8 +194,10 @@ int pixels_up_to(int xs, int r0, const Walk& wk, int n, long long limit) {
   int lo = 0, hi = n - 1;  // column_at(lo) <= limit < column_at(hi)
   while (hi - lo > 1) {
     int mid = lo + (hi - lo) / 2;
-    if (column_at(xs, r0, wk, mid) <= limit) lo = mid;
-    else hi = mid;
+    if (column_at(xs, r0, wk, mid) <= limit)
+      lo = mid;
+    else
+      hi = mid;
   }
   return lo + 1;
 }
@@ -227,13 +227,10 @@ bool is_identity(const unsigned char* table) {
 
 }  // namespace
 
-void Fl_Image_Display::scaled_line_cb(void* data, int x, int y, int n,
-                                      uchar* buf) {
+void Fl_Image_Display::scaled_line_cb(void* data, int x, int y, int n, uchar* buf) {
   Fl_Image_Display* self = (Fl_Image_Display*)data;
   PixelRows px;
-  if (n <= 0 || !self->has_pixels() ||
-      !source_rows(self->converted_, self->picture_, px))
-    return;
+  if (n <= 0 || !self->has_pixels() || !source_rows(self->converted_, self->picture_, px)) return;
   const int iw = self->picture_->w(), ih = self->picture_->h();
   const int sw = self->shown_w_, sh = self->shown_h_;
   if (sw < 1 || sh < 1) return;
@@ -260,31 +257,32 @@ void Fl_Image_Display::scaled_line_cb(void* data, int x, int y, int n,
   const unsigned char* g = gamma_table;
   const bool identity = self->gamma_identity_;
   switch (px.d) {
-  case 1:
-    if (identity && step == 1 && rem == 0) memcpy(buf, row + wk.off, inside);
-    else copy_any<1, 1>(row, wk, inside, buf, g, identity);
-    break;
-  case 2: copy_any<2, 1>(row, wk, inside, buf, g, identity); break;
-  case 3:
-    if (identity && step == 1 && rem == 0) {
-      memcpy(buf, row + wk.off, (size_t)inside * 3);
-    } else if (identity && (long)iw * 3 < (1L << 30)) {
-      // Word moves read one byte past the pixel: not for the data's very
-      // last pixel, and not for the output's last pixel.
-      int words = ys < ih - 1 ? inside : pixels_up_to(xs, r0, wk, inside, last - 1);
-      if (words > n - 1) words = n - 1;
-      long ahead = ((long)source_index(cy + 1, ih, sh) - ys) * px.stride;
-      copy_rgb_words(row, wk, words, buf, ahead);
-      copy_run<3, 3, true>(row, wk, inside - words, buf + (long)words * 3, g);
-    } else {
-      copy_run<3, 3, false>(row, wk, inside, buf, g);
-    }
-    break;
-  default: copy_any<4, 3>(row, wk, inside, buf, g, identity); break;
+    case 1:
+      if (identity && step == 1 && rem == 0)
+        memcpy(buf, row + wk.off, inside);
+      else
+        copy_any<1, 1>(row, wk, inside, buf, g, identity);
+      break;
+    case 2: copy_any<2, 1>(row, wk, inside, buf, g, identity); break;
+    case 3:
+      if (identity && step == 1 && rem == 0) {
+        memcpy(buf, row + wk.off, (size_t)inside * 3);
+      } else if (identity && (long)iw * 3 < (1L << 30)) {
+        // Word moves read one byte past the pixel: not for the data's very
+        // last pixel, and not for the output's last pixel.
+        int words = ys < ih - 1 ? inside : pixels_up_to(xs, r0, wk, inside, last - 1);
+        if (words > n - 1) words = n - 1;
+        long ahead = ((long)source_index(cy + 1, ih, sh) - ys) * px.stride;
+        copy_rgb_words(row, wk, words, buf, ahead);
+        copy_run<3, 3, true>(row, wk, inside - words, buf + (long)words * 3, g);
+      } else {
+        copy_run<3, 3, false>(row, wk, inside, buf, g);
+      }
+      break;
+    default: copy_any<4, 3>(row, wk, inside, buf, g, identity); break;
   }
   if (inside < n)
-    repeat_pixel(row, last * px.d, px.d, n - inside,
-                 buf + (long)inside * drawn_depth(px.d), g);
+    repeat_pixel(row, last * px.d, px.d, n - inside, buf + (long)inside * drawn_depth(px.d), g);
 }
 
 void Fl_Image_Display::draw() {
@@ -304,8 +302,10 @@ void Fl_Image_Display::draw() {
   // A scroll repaints only the inside of the box; its border stays.
   const bool scrolled = (damage() & FL_DAMAGE_SCROLL) != 0;
   if (scrolled) fl_push_clip(X, Y, W, H);
-  if (zoom) draw_box(box(), x(), y(), w() - STRIP, h() - STRIP, color());
-  else draw_box();
+  if (zoom)
+    draw_box(box(), x(), y(), w() - STRIP, h() - STRIP, color());
+  else
+    draw_box();
   if (scrolled) {
     fl_pop_clip();
   } else if (zoom) {
@@ -323,17 +323,16 @@ void Fl_Image_Display::draw() {
   gamma_identity_ = is_identity(gamma_table);
 
   PixelRows px;
-  if (has_pixels() && source_rows(converted_, picture_, px) && W > 0 && H > 0 &&
-      shown_w_ > 0 && shown_h_ > 0) {
+  if (has_pixels() && source_rows(converted_, picture_, px) && W > 0 && H > 0 && shown_w_ > 0 &&
+      shown_h_ > 0) {
     fl_push_clip(X, Y, W, H);
     // A picture smaller than the drawing area is centred in it.
     int dx = shown_w_ > W ? 0 : (W - shown_w_) / 2;
     int dy = shown_h_ > H ? 0 : (H - shown_h_) / 2;
     step_ = picture_->w() / shown_w_;
     step_rem_ = picture_->w() % shown_w_;
-    fl_draw_image(scaled_line_cb, this, X + dx, Y + dy,
-                  shown_w_ < W ? shown_w_ : W, shown_h_ < H ? shown_h_ : H,
-                  drawn_depth(px.d));
+    fl_draw_image(scaled_line_cb, this, X + dx, Y + dy, shown_w_ < W ? shown_w_ : W,
+                  shown_h_ < H ? shown_h_ : H, drawn_depth(px.d));
     fl_pop_clip();
   }
 

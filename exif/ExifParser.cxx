@@ -33,16 +33,20 @@ int to_int(double v) {
 unsigned to_u32_of_i64(double v) {
   if (!(v == v)) return 0;
   int64_t i;
-  if (v >= 9223372036854775807.0) i = INT64_MAX;
-  else if (v <= -9223372036854775808.0) i = INT64_MIN;
-  else i = (int64_t)v;
+  if (v >= 9223372036854775807.0)
+    i = INT64_MAX;
+  else if (v <= -9223372036854775808.0)
+    i = INT64_MIN;
+  else
+    i = (int64_t)v;
   return (unsigned)((uint64_t)i & 0xFFFFFFFFu);
 }
 
 // Inches per unit of a resolution unit code; false for unknown codes.
 bool unit_in_inches(int code, float* out) {
   switch (code) {
-    case 1: case 2: *out = 1.0f; return true;
+    case 1:
+    case 2: *out = 1.0f; return true;
     case 3: *out = (float)(1 / 2.54); return true;
     case 4: *out = (float)(1 / 25.4); return true;
     case 5: *out = (float)(1 / 25400.0); return true;
@@ -63,9 +67,7 @@ void copy_text(char* dst, size_t n, const unsigned char* src, size_t avail) {
 }
 
 // 2^(v/2), the f-number of an APEX aperture value.
-float apex_aperture(double v) {
-  return (float)exp(log(2.0) * v * 0.5);
-}
+float apex_aperture(double v) { return (float)exp(log(2.0) * v * 0.5); }
 
 }  // namespace
 
@@ -76,10 +78,8 @@ int JpegExifReader::get16(unsigned char* p) {
 
 unsigned JpegExifReader::get32u(unsigned char* p) {
   if (motorola_)
-    return ((unsigned)p[0] << 24) | ((unsigned)p[1] << 16) |
-           ((unsigned)p[2] << 8) | p[3];
-  return ((unsigned)p[3] << 24) | ((unsigned)p[2] << 16) |
-         ((unsigned)p[1] << 8) | p[0];
+    return ((unsigned)p[0] << 24) | ((unsigned)p[1] << 16) | ((unsigned)p[2] << 8) | p[3];
+  return ((unsigned)p[3] << 24) | ((unsigned)p[2] << 16) | ((unsigned)p[1] << 8) | p[0];
 }
 
 int JpegExifReader::get32s(unsigned char* p) {
@@ -116,8 +116,7 @@ double JpegExifReader::to_number(unsigned char* p, int format) {
       memcpy(&d, &bits, sizeof d);
       return d;
     }
-    default:
-      return 0.0;
+    default: return 0.0;
   }
 }
 
@@ -168,8 +167,7 @@ bool JpegExifReader::parse_exif(unsigned char* data, int length) {
   if (!parse_ifd(base + first, base, len, f)) return false;
 
   if (f->focal_plane_xres != 0)  // also true for NaN
-    f->ccd_width = (float)((double)exif_image_width_ * f->focal_plane_unit /
-                           f->focal_plane_xres);
+    f->ccd_width = (float)((double)exif_image_width_ * f->focal_plane_unit / f->focal_plane_xres);
   return true;
 }
 
@@ -183,8 +181,8 @@ bool JpegExifReader::parse_exif(unsigned char* data, int length) {
 //
 // Returns false when this directory's own checks fail; the results of the
 // sub-directories and the next directory it walks are not looked at.
-bool JpegExifReader::parse_ifd(unsigned char* dir, unsigned char* base,
-                               unsigned len, ExifFacts* facts) {
+bool JpegExifReader::parse_ifd(unsigned char* dir, unsigned char* base, unsigned len,
+                               ExifFacts* facts) {
   // Callers pass directories from base to base + len.
   size_t off = (size_t)(dir - base);
 
@@ -230,8 +228,7 @@ bool JpegExifReader::parse_ifd(unsigned char* dir, unsigned char* base,
       }
       value = base + voff;
     }
-    apply_tag(tag, format, value, (unsigned)bytes, base, len, facts,
-              &thumb_offset, &thumb_length);
+    apply_tag(tag, format, value, (unsigned)bytes, base, len, facts, &thumb_offset, &thumb_length);
 
     if (tag == tif::kExifIfd || tag == tif::kInteropIfd) {
       unsigned sub = get32u(value);
@@ -258,8 +255,7 @@ bool JpegExifReader::parse_ifd(unsigned char* dir, unsigned char* base,
   dir_depth_--;
   if (!ok) return false;
 
-  if (thumb_offset && thumb_length &&
-      (uint64_t)thumb_offset + thumb_length <= len) {
+  if (thumb_offset && thumb_length && (uint64_t)thumb_offset + thumb_length <= len) {
     facts->thumbnail = base + thumb_offset;
     facts->thumbnail_size = thumb_length;
   }
@@ -268,24 +264,17 @@ bool JpegExifReader::parse_ifd(unsigned char* dir, unsigned char* base,
 
 // Applies one entry of a directory to the record. VALUE points at the
 // value's BYTES bytes, which lie inside the block (or inside the entry).
-void JpegExifReader::apply_tag(int tag, int format, unsigned char* value,
-                               unsigned bytes, unsigned char* base,
-                               unsigned len, ExifFacts* f,
-                               unsigned* thumb_offset,
-                               unsigned* thumb_length) {
+void JpegExifReader::apply_tag(int tag, int format, unsigned char* value, unsigned bytes,
+                               unsigned char* base, unsigned len, ExifFacts* f,
+                               unsigned* thumb_offset, unsigned* thumb_length) {
   // Bytes from the value to the block's end, for the text copies.
   size_t rest = (size_t)len - (size_t)(value - base);
   // A value without components (count 0) has no number.
-  double v = bytes >= kFormatSize[format] && bytes > 0
-                 ? to_number(value, format) : 0.0;
+  double v = bytes >= kFormatSize[format] && bytes > 0 ? to_number(value, format) : 0.0;
 
   switch (tag) {
-    case tif::kMake:
-      copy_text(f->make, sizeof(f->make) - 1, value, rest);
-      break;
-    case tif::kModel:
-      copy_text(f->model, sizeof(f->model) - 1, value, rest);
-      break;
+    case tif::kMake: copy_text(f->make, sizeof(f->make) - 1, value, rest); break;
+    case tif::kModel: copy_text(f->model, sizeof(f->model) - 1, value, rest); break;
     case tif::kOrientation: {
       int o = to_int(v);
       if (o < 1 || o > 8) {
@@ -297,9 +286,7 @@ void JpegExifReader::apply_tag(int tag, int format, unsigned char* value,
     }
     case tif::kXResolution: f->x_resolution = (float)v; break;
     case tif::kYResolution: f->y_resolution = (float)v; break;
-    case tif::kResolutionUnit:
-      unit_in_inches(to_int(v), &f->resolution_unit);
-      break;
+    case tif::kResolutionUnit: unit_in_inches(to_int(v), &f->resolution_unit); break;
     case tif::kThumbOffset: *thumb_offset = to_u32_of_i64(v); break;
     case tif::kThumbLength: *thumb_length = to_u32_of_i64(v); break;
     case tif::kExposureTime: f->exposure_time = (float)v; break;
@@ -336,8 +323,7 @@ void JpegExifReader::apply_tag(int tag, int format, unsigned char* value,
     case tif::kFocalLength: f->focal_length = (float)v; break;
     case tif::kUserComment: {
       // Trailing spaces become NUL bytes in our copy of the section.
-      for (unsigned i = bytes; i > 0 && value[i - 1] == ' '; i--)
-        value[i - 1] = '\0';
+      for (unsigned i = bytes; i > 0 && value[i - 1] == ' '; i--) value[i - 1] = '\0';
       if (bytes >= 5 && memcmp(value, "ASCII", 5) == 0) {
         // The text starts at the first of bytes 5..9 that is neither NUL
         // nor a space; bytes past the value's end are not looked at.
@@ -360,9 +346,7 @@ void JpegExifReader::apply_tag(int tag, int format, unsigned char* value,
     }
     case tif::kFocalPlaneXRes: f->focal_plane_xres = (float)v; break;
     case tif::kFocalPlaneYRes: f->focal_plane_yres = (float)v; break;
-    case tif::kFocalPlaneUnit:
-      unit_in_inches(to_int(v), &f->focal_plane_unit);
-      break;
+    case tif::kFocalPlaneUnit: unit_in_inches(to_int(v), &f->focal_plane_unit); break;
     default: break;
   }
 }

@@ -9,13 +9,13 @@ namespace jpg {
 
 // Marker codes: the byte after the 0xFF that starts a marker.
 enum Marker {
-  TEM = 0x01,   // temporary use (no length)
-  SOF0 = 0xC0,  // first frame header code (baseline)
-  DHT = 0xC4,   // Huffman table (not a frame header)
-  JPG = 0xC8,   // reserved extension (not a frame header)
-  DAC = 0xCC,   // arithmetic coding conditioning (not a frame header)
-  SOF15 = 0xCF, // last frame header code
-  RST0 = 0xD0,  // restart markers RST0 to RST7 (no length)
+  TEM = 0x01,    // temporary use (no length)
+  SOF0 = 0xC0,   // first frame header code (baseline)
+  DHT = 0xC4,    // Huffman table (not a frame header)
+  JPG = 0xC8,    // reserved extension (not a frame header)
+  DAC = 0xCC,    // arithmetic coding conditioning (not a frame header)
+  SOF15 = 0xCF,  // last frame header code
+  RST0 = 0xD0,   // restart markers RST0 to RST7 (no length)
   RST7 = 0xD7,
   SOI = 0xD8,   // start of image (no length)
   EOI = 0xD9,   // end of image (no length)
@@ -47,29 +47,60 @@ namespace tif {
 
 // Format codes of a directory entry's value.
 enum Format {
-  BYTE = 1, ASCII = 2, SHORT = 3, LONG = 4, RATIONAL = 5, SBYTE = 6,
-  UNDEFINED = 7, SSHORT = 8, SLONG = 9, SRATIONAL = 10, FLOAT = 11,
+  BYTE = 1,
+  ASCII = 2,
+  SHORT = 3,
+  LONG = 4,
+  RATIONAL = 5,
+  SBYTE = 6,
+  UNDEFINED = 7,
+  SSHORT = 8,
+  SLONG = 9,
+  SRATIONAL = 10,
+  FLOAT = 11,
   DOUBLE = 12
 };
 const int kLastFormat = DOUBLE;
 
 // Component size in bytes of each format code (0 is accepted with size 0).
-const unsigned kFormatSize[kLastFormat + 1] = {0, 1, 1, 2, 4, 8,
-                                               1, 1, 2, 4, 8, 4, 8};
+const unsigned kFormatSize[kLastFormat + 1] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 
 // Tags the parser reads (and DateTime, which the tests write).
 enum Tag {
-  kMake = 271, kModel = 272, kOrientation = 274, kXResolution = 282,
-  kYResolution = 283, kResolutionUnit = 296, kDateTime = 306,
-  kThumbOffset = 513, kThumbLength = 514, kExposureTime = 33434,
-  kFNumber = 33437, kExifIfd = 34665, kExposureProgram = 34850,
-  kIso = 34855, kExifVersion = 36864, kDateTimeOriginal = 36867,
-  kCompressedBpp = 37122, kShutterSpeed = 37377, kAperture = 37378,
-  kBrightness = 37379, kExposureBias = 37380, kMaxAperture = 37381,
-  kDistance = 37382, kMetering = 37383, kLightSource = 37384,
-  kFlash = 37385, kFocalLength = 37386, kUserComment = 37510,
-  kPixelX = 40962, kPixelY = 40963, kInteropIfd = 40965,
-  kFocalPlaneXRes = 41486, kFocalPlaneYRes = 41487, kFocalPlaneUnit = 41488
+  kMake = 271,
+  kModel = 272,
+  kOrientation = 274,
+  kXResolution = 282,
+  kYResolution = 283,
+  kResolutionUnit = 296,
+  kDateTime = 306,
+  kThumbOffset = 513,
+  kThumbLength = 514,
+  kExposureTime = 33434,
+  kFNumber = 33437,
+  kExifIfd = 34665,
+  kExposureProgram = 34850,
+  kIso = 34855,
+  kExifVersion = 36864,
+  kDateTimeOriginal = 36867,
+  kCompressedBpp = 37122,
+  kShutterSpeed = 37377,
+  kAperture = 37378,
+  kBrightness = 37379,
+  kExposureBias = 37380,
+  kMaxAperture = 37381,
+  kDistance = 37382,
+  kMetering = 37383,
+  kLightSource = 37384,
+  kFlash = 37385,
+  kFocalLength = 37386,
+  kUserComment = 37510,
+  kPixelX = 40962,
+  kPixelY = 40963,
+  kInteropIfd = 40965,
+  kFocalPlaneXRes = 41486,
+  kFocalPlaneYRes = 41487,
+  kFocalPlaneUnit = 41488
 };
 
 // The magic number after the byte-order mark of a TIFF block.

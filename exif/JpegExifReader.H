@@ -45,24 +45,22 @@ class JpegExifReader {
   // EXIF block (data: the payload starting with "Exif"; length: the stored
   // section length, which counts the two length bytes).
   bool parse_exif(unsigned char* data, int length);
-  bool parse_ifd(unsigned char* dir, unsigned char* base, unsigned len,
-                 ExifFacts* facts);
-  void apply_tag(int tag, int format, unsigned char* value, unsigned count,
-                 unsigned char* base, unsigned len, ExifFacts* facts,
-                 unsigned* thumb_offset, unsigned* thumb_length);
+  bool parse_ifd(unsigned char* dir, unsigned char* base, unsigned len, ExifFacts* facts);
+  void apply_tag(int tag, int format, unsigned char* value, unsigned count, unsigned char* base,
+                 unsigned len, ExifFacts* facts, unsigned* thumb_offset, unsigned* thumb_length);
   double to_number(unsigned char* p, int format);
   int get16(unsigned char* p);
   int get32s(unsigned char* p);
   unsigned get32u(unsigned char* p);
   void set_error(const char* msg);
 
-  ExifFacts* facts_;              // the record that receives the facts
-  char error_[256];               // last problem; never cleared by a success
-  int exif_image_width_;          // larger EXIF pixel dimension of the block
-  int motorola_;                  // 1: "MM" (big-endian) block, 0: "II"
+  ExifFacts* facts_;                    // the record that receives the facts
+  char error_[256];                     // last problem; never cleared by a success
+  int exif_image_width_;                // larger EXIF pixel dimension of the block
+  int motorola_;                        // 1: "MM" (big-endian) block, 0: "II"
   JpegSection sections_[MAX_SECTIONS];  // kept sections, in file order
-  int section_count_;             // number of kept sections
-  bool owns_facts_;               // facts_ was allocated here
+  int section_count_;                   // number of kept sections
+  bool owns_facts_;                     // facts_ was allocated here
 
   // Walk bookkeeping of one EXIF block: directory offsets already entered
   // (one bit per offset; a section holds less than 64 KB) and the nesting

@@ -7,8 +7,12 @@
 #include <string.h>
 
 JpegExifReader::JpegExifReader(ExifFacts* facts)
-    : facts_(facts), exif_image_width_(0), motorola_(0), section_count_(0),
-      owns_facts_(false), dir_depth_(0) {
+    : facts_(facts),
+      exif_image_width_(0),
+      motorola_(0),
+      section_count_(0),
+      owns_facts_(false),
+      dir_depth_(0) {
   if (!facts_) {
     facts_ = new ExifFacts;
     memset(facts_, 0, sizeof(ExifFacts));
@@ -102,14 +106,10 @@ int JpegExifReader::read_sections(FILE* f) {
       continue;
     }
     switch (marker) {
-      case jpg::EOI:
-        printf("No image in jpeg!\n");
-        return 0;
+      case jpg::EOI: printf("No image in jpeg!\n"); return 0;
       case jpg::SOS:  // the scan data follows and is never read
         return 1;
-      case jpg::APP0:
-        drop_last_section();
-        break;
+      case jpg::APP0: drop_last_section(); break;
       case jpg::APP1:  // kept only when it holds an EXIF block
         if (length - 2 >= 4 && memcmp(data + 2, "Exif", 4) == 0)
           facts_->has_exif = parse_exif(data + 2, length);
@@ -124,8 +124,7 @@ int JpegExifReader::read_sections(FILE* f) {
           parse_comment(data, length);
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

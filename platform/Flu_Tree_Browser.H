@@ -17,14 +17,14 @@
 
 // Selection modes.
 enum {
-  FLU_NO_SELECT = 0,      // nothing is ever selected
-  FLU_SINGLE_SELECT = 1   // at most one entry is selected
+  FLU_NO_SELECT = 0,     // nothing is ever selected
+  FLU_SINGLE_SELECT = 1  // at most one entry is selected
 };
 
 // Reasons of the list's callback (callback_reason()).
 enum {
-  FLU_HILIGHTED = 0,      // callback_node() has just become the highlighted entry
-  FLU_UNHILIGHTED = 1     // callback_node() has just lost the highlight
+  FLU_HILIGHTED = 0,   // callback_node() has just become the highlighted entry
+  FLU_UNHILIGHTED = 1  // callback_node() has just lost the highlight
 };
 
 class Flu_Tree_Browser : public Fl_Group {
@@ -158,15 +158,15 @@ class Flu_Tree_Browser : public Fl_Group {
   void move_hilight(int line);
   int line_at(int ey);
 
-  std::unique_ptr<Node> root_;   // the unnamed top entry, never removed
+  std::unique_ptr<Node> root_;  // the unnamed top entry, never removed
   Fl_Scrollbar* scrollbar_;
-  std::vector<Node*> lines_;     // shown entries in list order
+  std::vector<Node*> lines_;  // shown entries in list order
   bool lines_dirty_ = true;
-  int top_ = 0;                  // index of the first line in view
+  int top_ = 0;  // index of the first line in view
   Node* hilighted_ = nullptr;
   Node* selected_ = nullptr;
   Node* callback_node_ = nullptr;
-  Node* last_added_ = nullptr;   // hint for the next add: scans add neighbours
+  Node* last_added_ = nullptr;  // hint for the next add: scans add neighbours
   int callback_reason_ = FLU_HILIGHTED;
   int selection_mode_ = FLU_SINGLE_SELECT;
   bool selection_follows_hilight_ = false;
@@ -174,7 +174,7 @@ class Flu_Tree_Browser : public Fl_Group {
   bool show_branches_ = true;
   Fl_Font textfont_;
   Fl_Fontsize textsize_;
-  std::string path_buf_;         // the text find_path() returns
+  std::string path_buf_;  // the text find_path() returns
 };
 
 #endif

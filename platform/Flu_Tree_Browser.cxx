@@ -10,8 +10,7 @@
 // ---- Node ---------------------------------------------------------------
 
 Flu_Tree_Browser::Node::Node(std::string name, Node* parent, bool branch, bool show_label)
-  : name_(std::move(name)), parent_(parent), branch_(branch), show_label_(show_label) {
-}
+    : name_(std::move(name)), parent_(parent), branch_(branch), show_label_(show_label) {}
 
 Flu_Tree_Browser::Node* Flu_Tree_Browser::Node::next_sibling() const {
   Children::iterator it = self_;
@@ -51,8 +50,8 @@ Flu_Tree_Browser::Node* Flu_Tree_Browser::Node::next_leaf() {
 
 // ---- adding and removing ---------------------------------------------------
 
-Flu_Tree_Browser::Node* Flu_Tree_Browser::add_child(Node* parent, std::string name,
-                                                    bool branch, bool show_label) {
+Flu_Tree_Browser::Node* Flu_Tree_Browser::add_child(Node* parent, std::string name, bool branch,
+                                                    bool show_label) {
   if (!parent->children_) parent->children_.reset(new Node::Children);
   Node::Children& kids = *parent->children_;
   const Node::Key key{name, branch};
@@ -62,7 +61,8 @@ Flu_Tree_Browser::Node* Flu_Tree_Browser::add_child(Node* parent, std::string na
   Node::Children::iterator it;
   Node* prev = last_added_;
   if (prev && prev->parent_ == parent && Node::Less::less(Node::Less::key(prev), key) &&
-      ((it = std::next(prev->self_)) == kids.end() || Node::Less::less(key, Node::Less::key(*it)))) {
+      ((it = std::next(prev->self_)) == kids.end() ||
+       Node::Less::less(key, Node::Less::key(*it)))) {
     // `it` is where the new entry goes, and no entry of that name exists.
   } else {
     it = kids.lower_bound(key);
@@ -90,7 +90,7 @@ Flu_Tree_Browser::Node* Flu_Tree_Browser::add(const char* path, Fl_Widget*, bool
     if (!q) return add_child(parent, std::string(p), false, show_label);
     parent = add_child(parent, std::string(p, q - p), true, true);
     p = q + 1;
-    if (*p == '/') p++;   // a doubled "/" adds no empty name
+    if (*p == '/') p++;  // a doubled "/" adds no empty name
     if (!*p) return parent;
   }
 }
@@ -98,8 +98,7 @@ Flu_Tree_Browser::Node* Flu_Tree_Browser::add(const char* path, Fl_Widget*, bool
 void Flu_Tree_Browser::delete_entries() {
   // Collect first, then delete: the walk needs the child sets intact.
   std::vector<Node*> all;
-  for (Node* n = root_->next_preorder(nullptr); n; n = n->next_preorder(nullptr))
-    all.push_back(n);
+  for (Node* n = root_->next_preorder(nullptr); n; n = n->next_preorder(nullptr)) all.push_back(n);
   for (Node* n : all) delete n;
   root_->children_.reset();
 }
@@ -218,8 +217,7 @@ const std::vector<Flu_Tree_Browser::Node*>& Flu_Tree_Browser::lines() {
   lines_.clear();
   Node* root = root_.get();
   for (Node* n = root; n; n = n->next_preorder(nullptr)) {
-    bool shown = n == root ? show_root_ && show_branches_
-                           : !n->branch_ || show_branches_;
+    bool shown = n == root ? show_root_ && show_branches_ : !n->branch_ || show_branches_;
     n->line_ = shown ? (int)lines_.size() : -1;
     if (shown) lines_.push_back(n);
   }

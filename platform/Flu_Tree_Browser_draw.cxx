@@ -9,10 +9,10 @@
 #include <algorithm>
 
 Flu_Tree_Browser::Flu_Tree_Browser(int X, int Y, int W, int H, const char* L)
-  : Fl_Group(X, Y, W, H, L),
-    root_(new Node("", nullptr, true, true)),
-    textfont_(FL_HELVETICA),
-    textsize_(FL_NORMAL_SIZE) {
+    : Fl_Group(X, Y, W, H, L),
+      root_(new Node("", nullptr, true, true)),
+      textfont_(FL_HELVETICA),
+      textsize_(FL_NORMAL_SIZE) {
   box(FL_DOWN_BOX);
   color(FL_BACKGROUND2_COLOR);
   selection_color(FL_SELECTION_COLOR);
@@ -28,9 +28,7 @@ Flu_Tree_Browser::Flu_Tree_Browser(int X, int Y, int W, int H, const char* L)
   layout();
 }
 
-Flu_Tree_Browser::~Flu_Tree_Browser() {
-  delete_entries();
-}
+Flu_Tree_Browser::~Flu_Tree_Browser() { delete_entries(); }
 
 void Flu_Tree_Browser::cb_scroll(Fl_Widget*, void* v) {
   Flu_Tree_Browser* t = (Flu_Tree_Browser*)v;
@@ -38,9 +36,7 @@ void Flu_Tree_Browser::cb_scroll(Fl_Widget*, void* v) {
   t->redraw();
 }
 
-int Flu_Tree_Browser::line_height() const {
-  return textsize_ + 4;
-}
+int Flu_Tree_Browser::line_height() const { return textsize_ + 4; }
 
 int Flu_Tree_Browser::lines_per_page() const {
   int ih = h() - Fl::box_dh(box());
@@ -53,8 +49,8 @@ void Flu_Tree_Browser::layout() {
   int n = (int)lines().size();
   int page = lines_per_page();
   int sbw = Fl::scrollbar_size();
-  scrollbar_->resize(x() + w() - Fl::box_dx(box()) - sbw, y() + Fl::box_dy(box()),
-                     sbw, h() - Fl::box_dh(box()));
+  scrollbar_->resize(x() + w() - Fl::box_dx(box()) - sbw, y() + Fl::box_dy(box()), sbw,
+                     h() - Fl::box_dh(box()));
   if (n > page) {
     if (!scrollbar_->visible()) scrollbar_->show();
   } else if (scrollbar_->visible()) {
@@ -77,8 +73,10 @@ void Flu_Tree_Browser::scroll_to(int top) {
 
 void Flu_Tree_Browser::show_line(int line) {
   int page = lines_per_page();
-  if (line < top_) scroll_to(line);
-  else if (line >= top_ + page) scroll_to(line - page + 1);
+  if (line < top_)
+    scroll_to(line);
+  else if (line >= top_ + page)
+    scroll_to(line - page + 1);
 }
 
 int Flu_Tree_Browser::line_at(int ey) {
@@ -128,8 +126,10 @@ void Flu_Tree_Browser::draw() {
   }
   fl_pop_clip();
   if (scrollbar_->visible()) {
-    if (damage() & FL_DAMAGE_ALL) draw_child(*scrollbar_);
-    else update_child(*scrollbar_);
+    if (damage() & FL_DAMAGE_ALL)
+      draw_child(*scrollbar_);
+    else
+      update_child(*scrollbar_);
   }
 }
 
@@ -143,8 +143,7 @@ int Flu_Tree_Browser::handle(int event) {
       return 1;
     }
     case FL_DRAG:
-    case FL_RELEASE:
-      return 1;
+    case FL_RELEASE: return 1;
     case FL_MOUSEWHEEL:
       if (!Fl::event_dy() || !Fl::event_inside(this)) return 0;
       scroll_to(top_ + 3 * Fl::event_dy());

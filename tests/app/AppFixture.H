@@ -23,8 +23,7 @@ namespace appfixture {
 struct Row {
   std::string dir, file, caption, catrate;
   bool operator==(const Row& o) const {
-    return dir == o.dir && file == o.file && caption == o.caption &&
-           catrate == o.catrate;
+    return dir == o.dir && file == o.file && caption == o.caption && catrate == o.catrate;
   }
 };
 void PrintTo(const Row& r, std::ostream* os);

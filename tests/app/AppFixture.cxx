@@ -16,8 +16,7 @@ using namespace testsupport;
 namespace appfixture {
 
 void PrintTo(const Row& r, std::ostream* os) {
-  *os << "{" << r.dir << " | " << r.file << " | " << r.caption << " | "
-      << r.catrate << "}";
+  *os << "{" << r.dir << " | " << r.file << " | " << r.caption << " | " << r.catrate << "}";
 }
 
 namespace {
@@ -30,8 +29,7 @@ std::string column(sqlite3_stmt* st, int i) {
 std::vector<Row> rows() {
   std::vector<Row> out;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(database_file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_open_v2(database_file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
     ADD_FAILURE() << "cannot open " << database_file();
     return out;
@@ -126,8 +124,7 @@ const char* const AppTest::cancel = "<cancel>";
 void AppTest::SetUp() {
   ASSERT_TRUE(have_display());
   Dialogs::message_hook = [this](const char* text) { messages.push_back(text); };
-  Dialogs::chooser_hook = [this](int, const char* title, const char*,
-                                 std::string& chosen) {
+  Dialogs::chooser_hook = [this](int, const char* title, const char*, std::string& chosen) {
     chooser_titles.push_back(title ? title : "");
     if (chooser_answers.empty()) return 1;
     std::string a = chooser_answers.front();

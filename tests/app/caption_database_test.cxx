@@ -23,10 +23,8 @@ std::string table_sql() {
   sqlite3_open_v2(database_file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* st = nullptr;
   std::string sql;
-  sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'captions'",
-                     -1, &st, nullptr);
-  if (st && sqlite3_step(st) == SQLITE_ROW)
-    sql = (const char*)sqlite3_column_text(st, 0);
+  sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'captions'", -1, &st, nullptr);
+  if (st && sqlite3_step(st) == SQLITE_ROW) sql = (const char*)sqlite3_column_text(st, 0);
   sqlite3_finalize(st);
   sqlite3_close(db);
   return sql;
@@ -61,8 +59,7 @@ TEST_F(CaptionDatabase, CreatedInUserDataFolderOnFirstStartOnly) {
   EXPECT_FALSE(file_exists(database_file()));
   open();
   ASSERT_TRUE(file_exists(database_file()));
-  EXPECT_EQ(table_sql(),
-            "CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file))");
+  EXPECT_EQ(table_sql(), "CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file))");
   EXPECT_TRUE(rows().empty());
   write_texts("first", "x");
   close();
@@ -98,8 +95,9 @@ TEST_F(CaptionDatabase, SamePathUnderTwoRootsKeepsBothCaptions) {
 
 // An existing table is used as it stands, even with the old uniqueness.
 TEST_F(CaptionDatabase, ExistingTableIsKept) {
-  exec_sql("CREATE TABLE captions (dir, file UNIQUE, caption, catrate);"
-           "INSERT INTO captions VALUES ('/elsewhere', '/a.jpg', 'old', 'o');");
+  exec_sql(
+      "CREATE TABLE captions (dir, file UNIQUE, caption, catrate);"
+      "INSERT INTO captions VALUES ('/elsewhere', '/a.jpg', 'old', 'o');");
   open();
   EXPECT_EQ(table_sql(), "CREATE TABLE captions (dir, file UNIQUE, caption, catrate)");
   write_texts("new", "n");
@@ -122,8 +120,10 @@ TEST_F(CaptionDatabase, TableMissingAColumnFindsNothingAndRefusesWrites) {
 
 TEST_F(CaptionDatabase, StoredCaptionIsShownAndNullColumnsAreEmpty) {
   exec_sql("CREATE TABLE captions (dir, file, caption, catrate);");
-  exec_sql("INSERT INTO captions VALUES ('" + pics.root() + "', '/a.jpg', 'Beach', 'good');"
-           "INSERT INTO captions VALUES ('" + pics.root() + "', '/b.jpg', NULL, NULL);");
+  exec_sql("INSERT INTO captions VALUES ('" + pics.root() +
+           "', '/a.jpg', 'Beach', 'good');"
+           "INSERT INTO captions VALUES ('" +
+           pics.root() + "', '/b.jpg', NULL, NULL);");
   set_pref("defcatr", "dflt");
   open();
   EXPECT_EQ(caption(), "Beach");
@@ -138,8 +138,10 @@ TEST_F(CaptionDatabase, StoredCaptionIsShownAndNullColumnsAreEmpty) {
 
 TEST_F(CaptionDatabase, TwoRowsForOneKeyAreReportedAndIgnored) {
   exec_sql("CREATE TABLE captions (dir, file, caption, catrate);");
-  exec_sql("INSERT INTO captions VALUES ('" + pics.root() + "', '/b.jpg', 'one', '1');"
-           "INSERT INTO captions VALUES ('" + pics.root() + "', '/b.jpg', 'two', '2');");
+  exec_sql("INSERT INTO captions VALUES ('" + pics.root() +
+           "', '/b.jpg', 'one', '1');"
+           "INSERT INTO captions VALUES ('" +
+           pics.root() + "', '/b.jpg', 'two', '2');");
   set_pref("defcatr", "dflt");
   open();
   ASSERT_TRUE(highlight("/b.jpg"));

@@ -42,8 +42,7 @@ class CaptionDb {
  public:
   explicit CaptionDb(const std::string& path, bool with_table = true) {
     sqlite3_open(path.c_str(), &db_);
-    if (with_table)
-      exec("CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file))");
+    if (with_table) exec("CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file))");
   }
   ~CaptionDb() { sqlite3_close(db_); }
   CaptionDb(const CaptionDb&) = delete;
@@ -59,8 +58,11 @@ class CaptionDb {
   void add(const std::vector<Row>& rows) {
     exec("BEGIN");
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db_, "INSERT INTO captions (dir, file, caption, catrate) "
-                                 "VALUES (?, ?, ?, ?)", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db_,
+                                 "INSERT INTO captions (dir, file, caption, catrate) "
+                                 "VALUES (?, ?, ?, ?)",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
     for (const Row& r : rows) {
       const char* v[4] = {r.dir, r.file, r.caption, r.catrate};
       for (int i = 0; i < 4; ++i) {
@@ -133,10 +135,8 @@ class ExportTest : public testing::Test {
 // Inserted out of order: the export must sort. "/Photos" < "/other" <
 // "/photos" and "/A.jpg" < "/a.jpg" in byte order.
 const std::vector<Row> sample_rows = {
-    {"/photos", "/b.jpg", "Beach day", "3"},
-    {"/other", "/c.jpg", "", "2"},
-    {"/photos", "/a.jpg", "apple", ""},
-    {"/Photos", "/x.jpg", "X ray", "1"},
+    {"/photos", "/b.jpg", "Beach day", "3"}, {"/other", "/c.jpg", "", "2"},
+    {"/photos", "/a.jpg", "apple", ""},      {"/Photos", "/x.jpg", "X ray", "1"},
     {"/photos", "/A.jpg", "Alps", "5"},
 };
 
@@ -234,11 +234,14 @@ TEST_F(ExportTest, HeaderComparisonSeesTheWholeLongDirectory) {
   // Two 300-character directories that differ only after character 255.
   std::string base(290, 'd');
   std::string one = "/" + base + "/one", two = "/" + base + "/two";
-  captions.add({{one.c_str(), "/a.jpg", "A", ""}, {two.c_str(), "/b.jpg", "B", ""},
+  captions.add({{one.c_str(), "/a.jpg", "A", ""},
+                {two.c_str(), "/b.jpg", "B", ""},
                 {two.c_str(), "/c.jpg", "C", ""}});
-  EXPECT_EQ(run({true, true, false}, ""), one + ":\n/a.jpg A\n\n" + two + ":\n/b.jpg B\n/c.jpg C\n");
+  EXPECT_EQ(run({true, true, false}, ""),
+            one + ":\n/a.jpg A\n\n" + two + ":\n/b.jpg B\n/c.jpg C\n");
   remove(out.c_str());
-  EXPECT_EQ(run({true, false, false}, ""), one + "/a.jpg A\n" + two + "/b.jpg B\n" + two + "/c.jpg C\n");
+  EXPECT_EQ(run({true, false, false}, ""),
+            one + "/a.jpg A\n" + two + "/b.jpg B\n" + two + "/c.jpg C\n");
   remove(out.c_str());
   EXPECT_EQ(run({false, true, false}, two.c_str()), two + ":\n/b.jpg B\n/c.jpg C\n");
 }
@@ -288,10 +291,12 @@ TEST_F(ExportTest, FailingStepIsReportedAndKeepsTheLinesWrittenBeforeIt) {
   CaptionDb bad(tree.path("bad.db"), false);
   bad.exec("CREATE TABLE t (dir, file, caption, catrate, fail)");
   bad.exec("CREATE INDEX t_order ON t (dir, file)");
-  bad.exec("CREATE VIEW captions AS SELECT dir, file, catrate, "
-           "CASE WHEN fail THEN abs(-9223372036854775808) ELSE caption END AS caption FROM t");
-  bad.exec("INSERT INTO t VALUES ('/p', '/1.jpg', 'one', '', 0), ('/p', '/2.jpg', 'two', '', 0),"
-           " ('/p', '/3.jpg', 'three', '', 1), ('/p', '/4.jpg', 'four', '', 0)");
+  bad.exec(
+      "CREATE VIEW captions AS SELECT dir, file, catrate, "
+      "CASE WHEN fail THEN abs(-9223372036854775808) ELSE caption END AS caption FROM t");
+  bad.exec(
+      "INSERT INTO t VALUES ('/p', '/1.jpg', 'one', '', 0), ('/p', '/2.jpg', 'two', '', 0),"
+      " ('/p', '/3.jpg', 'three', '', 1), ('/p', '/4.jpg', 'four', '', 0)");
   for (bool all : {false, true}) {
     remove(out.c_str());
     ExportWindow w("Export captions", &prefs, bad.get(), "/p");
@@ -336,8 +341,8 @@ struct Shown {
 };
 
 std::ostream& operator<<(std::ostream& os, const Shown& s) {
-  return os << "{cur " << s.cur << ", all " << s.all << ", headers " << s.headers
-            << ", catrate " << s.catrate << "}";
+  return os << "{cur " << s.cur << ", all " << s.all << ", headers " << s.headers << ", catrate "
+            << s.catrate << "}";
 }
 
 Shown shown_options(const ExportWindow& w) {
@@ -364,8 +369,7 @@ class ExportDialogTest : public ExportTest {
     ExportTest::SetUp();
     captions.add(sample_rows);
     Dialogs::message_hook = [this](const char* text) { messages.push_back(text); };
-    Dialogs::chooser_hook = [this](int type, const char* title, const char*,
-                                   std::string& chosen) {
+    Dialogs::chooser_hook = [this](int type, const char* title, const char*, std::string& chosen) {
       chooser_type = type;
       chooser_title = title ? title : "";
       chosen = chosen_path;

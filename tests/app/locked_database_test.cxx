@@ -55,9 +55,13 @@ class LockedDatabase : public AppTest {
     std::string text_file = pics.file("captions.txt", "/b.jpg from text\n/c.jpg text C\n");
     set_pref("captfile_r", text_file.c_str());
     set_pref("defcatr", "dflt");
-    exec_sql("CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file));"
-             "INSERT INTO captions VALUES ('" + pics.root() + "', '/a.jpg', 'stored A', 'sa');"
-             "INSERT INTO captions VALUES ('" + pics.root() + "', '/b.jpg', 'stored B', 'sb');");
+    exec_sql(
+        "CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file));"
+        "INSERT INTO captions VALUES ('" +
+        pics.root() +
+        "', '/a.jpg', 'stored A', 'sa');"
+        "INSERT INTO captions VALUES ('" +
+        pics.root() + "', '/b.jpg', 'stored B', 'sb');");
     open();
   }
   std::string caption() const { return win->caption_in->value(); }
@@ -87,13 +91,13 @@ class LockedDatabase : public AppTest {
 struct AfterLockCase {
   const char* what;
   const char* picture;
-  const char* typed;     // typed into the caption input under the lock
+  const char* typed;  // typed into the caption input under the lock
   // After the lock ends and Enter is pressed:
-  const char* stored;    // caption stored for the picture ("-" for no row)
+  const char* stored;  // caption stored for the picture ("-" for no row)
   const char* stored_cat;
-  const char* shown;     // caption input afterwards
+  const char* shown;  // caption input afterwards
   const char* shown_cat;
-  const char* now_at;    // highlighted picture
+  const char* now_at;  // highlighted picture
 };
 
 const AfterLockCase after_lock_cases[] = {
@@ -120,7 +124,10 @@ TEST_F(LockedDatabase, EnterAfterTheLockNeverWritesOverAnUnseenCaption) {
     std::vector<Row> expect = {row("/a.jpg", "stored A", "sa"), row("/b.jpg", "stored B", "sb")};
     if (c.stored[0] != '-') {
       Row r = row(c.picture, c.stored, c.stored_cat);
-      if (r.file == "/b.jpg") expect[1] = r; else expect.push_back(r);
+      if (r.file == "/b.jpg")
+        expect[1] = r;
+      else
+        expect.push_back(r);
     }
     EXPECT_EQ(rows(), expect);
     EXPECT_EQ(highlighted(), c.now_at);
@@ -129,8 +136,9 @@ TEST_F(LockedDatabase, EnterAfterTheLockNeverWritesOverAnUnseenCaption) {
     EXPECT_TRUE(messages.empty()) << messages[0];
     messages.clear();
     // Back to the start for the next case.
-    exec_sql("DELETE FROM captions WHERE file NOT IN ('/a.jpg', '/b.jpg');"
-             "UPDATE captions SET caption = 'stored B', catrate = 'sb' WHERE file = '/b.jpg';");
+    exec_sql(
+        "DELETE FROM captions WHERE file NOT IN ('/a.jpg', '/b.jpg');"
+        "UPDATE captions SET caption = 'stored B', catrate = 'sb' WHERE file = '/b.jpg';");
   }
 }
 

@@ -25,8 +25,7 @@ class MainWindow : public AppTest {};
 TEST_F(MainWindow, FirstStartAsksForRootAndCancelLeavesEmptyList) {
   open(false);
   ASSERT_EQ(chooser_titles.size(), 1u);
-  EXPECT_EQ(chooser_titles[0],
-            "All images found in directory and subdirectories will be loaded.");
+  EXPECT_EQ(chooser_titles[0], "All images found in directory and subdirectories will be loaded.");
   EXPECT_TRUE(win->shown());
   EXPECT_STREQ(win->root_in->value(), "");
   EXPECT_TRUE(listed().empty());
@@ -81,12 +80,17 @@ TEST_F(MainWindow, WidgetsAndSettings) {
     Fl_Widget* w;
     int x, y, ww, h;
   } geo[] = {
-      {win->menubar, 0, 0, 600, 30},        {win->tree, 5, 35, 200, 339},
-      {win->reload_btn, 5, 375, 50, 25},    {win->root_in, 210, 375, 385, 25},
+      {win->menubar, 0, 0, 600, 30},
+      {win->tree, 5, 35, 200, 339},
+      {win->reload_btn, 5, 375, 50, 25},
+      {win->root_in, 210, 375, 385, 25},
       {(Fl_Widget*)win->display, 210, 35, 385, 250},
-      {win->file_out, 210, 285, 385, 20},   {win->date_out, 210, 305, 150, 20},
-      {win->exposure_out, 360, 305, 235, 20}, {win->info_out, 210, 325, 385, 20},
-      {win->caption_in, 210, 350, 305, 25}, {win->catrate_in, 515, 350, 40, 25},
+      {win->file_out, 210, 285, 385, 20},
+      {win->date_out, 210, 305, 150, 20},
+      {win->exposure_out, 360, 305, 235, 20},
+      {win->info_out, 210, 325, 385, 20},
+      {win->caption_in, 210, 350, 305, 25},
+      {win->catrate_in, 515, 350, 40, 25},
       {win->write_btn, 555, 350, 40, 25},
   };
   ASSERT_EQ(win->children(), 12);
@@ -102,8 +106,8 @@ TEST_F(MainWindow, WidgetsAndSettings) {
   EXPECT_EQ(win->resizable(), (Fl_Widget*)win->display);
   EXPECT_STREQ(win->reload_btn->label(), "Reload");
   EXPECT_STREQ(win->write_btn->label(), "Write");
-  for (Fl_Input* in : {win->root_in, win->file_out, win->date_out,
-                       win->exposure_out, win->info_out}) {
+  for (Fl_Input* in :
+       {win->root_in, win->file_out, win->date_out, win->exposure_out, win->info_out}) {
     EXPECT_TRUE(in->output());
     EXPECT_EQ(in->box(), FL_FLAT_BOX);
     EXPECT_EQ(in->color(), (Fl_Color)FL_GRAY);
@@ -166,9 +170,7 @@ TEST_F(MainWindow, EveryQuitStoresLastDirAndPicture) {
     open(false);
     ASSERT_TRUE(highlight("/b.jpg"));
     switch (way) {
-      case menu_item:
-        win->menubar->find_item("File/E&xit")->do_callback(win->menubar);
-        break;
+      case menu_item: win->menubar->find_item("File/E&xit")->do_callback(win->menubar); break;
       case shortcut:
         Fl::focus(win->caption_in);
         send_shortcut(win.get(), FL_CTRL + 'x');
@@ -255,8 +257,8 @@ TEST_F(MainWindow, RootLongerThan255CharactersComesBackAfterRestart) {
 TEST_F(MainWindow, ReadOnlyFieldsRefuseFocus) {
   pics.file("a.jpg");
   open();
-  for (Fl_Input* in : {win->root_in, win->file_out, win->date_out,
-                       win->exposure_out, win->info_out}) {
+  for (Fl_Input* in :
+       {win->root_in, win->file_out, win->date_out, win->exposure_out, win->info_out}) {
     Fl::focus(win->caption_in);
     EXPECT_EQ(in->take_focus(), 0);
     click(win.get(), in->x() + 5, in->y() + in->h() / 2);

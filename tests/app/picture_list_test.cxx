@@ -29,9 +29,7 @@ typedef std::vector<std::string> Names;
 
 class PictureList : public AppTest {
  protected:
-  std::string label() const {
-    return win->root_in->label() ? win->root_in->label() : "";
-  }
+  std::string label() const { return win->root_in->label() ? win->root_in->label() : ""; }
   void choose_from_menu() {
     win->menubar->find_item("File/Select root &directory...")->do_callback(win->menubar);
   }
@@ -50,16 +48,15 @@ TEST_F(PictureList, ScanListsPicturesInListOrder) {
        {"img9.jpg", "img10.jpg"},
        {"/img10.jpg", "/img9.jpg"}},
       {"endings in any case; other endings skipped; a folder named .jpg walked",
-       {"PIC.JPG", "clip.Avi", "photo.jpeg", "clip.thm", "notes.txt",
-        "trip.jpg/in.jpg", "empty/", ".hidden.jpg"},
+       {"PIC.JPG", "clip.Avi", "photo.jpeg", "clip.thm", "notes.txt", "trip.jpg/in.jpg", "empty/",
+        ".hidden.jpg"},
        {"/.hidden.jpg", "/PIC.JPG", "/clip.Avi", "/trip.jpg/in.jpg"}},
       {"any depth", {"a/b/c/d/deep.jpg", "a/b/none.txt"}, {"/a/b/c/d/deep.jpg"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempTree t;
-    for (const std::string& f : c.files)
-      f.back() == '/' ? (void)t.dir(f) : (void)t.file(f, "x");
+    for (const std::string& f : c.files) f.back() == '/' ? (void)t.dir(f) : (void)t.file(f, "x");
     set_pref("lastdir", t.root().c_str());
     set_pref("lastpic", "");
     open(false);
@@ -170,8 +167,7 @@ TEST_F(PictureList, VirtualFolderAsksAgain) {
   EXPECT_EQ(win->file_count, 0);
   EXPECT_EQ(label(), "2 files found in");
   ASSERT_NE(win->tree->get_hilighted(), nullptr);
-  EXPECT_EQ(std::string(win->tree->find_path(win->tree->get_hilighted())),
-            old_root + "/a.jpg");
+  EXPECT_EQ(std::string(win->tree->find_path(win->tree->get_hilighted())), old_root + "/a.jpg");
 }
 
 // A link back to an ancestor would make the walk endless; each folder is

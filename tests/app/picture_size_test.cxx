@@ -53,8 +53,10 @@ std::string png_2x2() {
 // pixel data (a zlib stream of 2 x (1 + 65536 x 3) zero bytes) make the
 // reader write them far past that buffer.
 std::string png_wrapping() {
-  std::string z = std::string("\x78\xDA\xED\xC1\x81\x00\x00\x00\x00\xC3\xA0\xF9"
-                              "\x53\x9F\xE0\x06\x55\x01", 18) +
+  std::string z = std::string(
+                      "\x78\xDA\xED\xC1\x81\x00\x00\x00\x00\xC3\xA0\xF9"
+                      "\x53\x9F\xE0\x06\x55\x01",
+                      18) +
                   std::string(380, '\0') + std::string("\x3C\x03\x00\x5C\x00\x01", 6);
   return png_head(65536, 21846) + png_chunk("IDAT", z);
 }
@@ -62,12 +64,12 @@ std::string png_wrapping() {
 // BMP with the 40-byte header: 24 bits per pixel, uncompressed.
 std::string bmp(int32_t w, int32_t h, const std::string& pixels = "") {
   return "BM" + le32(54 + (uint32_t)pixels.size()) + le32(0) + le32(54) + le32(40) +
-         le32((uint32_t)w) + le32((uint32_t)h) + le16(1) + le16(24) +
-         std::string(24, '\0') + pixels;
+         le32((uint32_t)w) + le32((uint32_t)h) + le16(1) + le16(24) + std::string(24, '\0') +
+         pixels;
 }
 // Two rows of two pixels, each row padded to 8 bytes.
-const std::string kBmpPixels = std::string("\0\0\xFF\xFF\0\0\0\0", 8) +
-                               std::string("\0\0\xFF\xFF\0\0\0\0", 8);
+const std::string kBmpPixels =
+    std::string("\0\0\xFF\xFF\0\0\0\0", 8) + std::string("\0\0\xFF\xFF\0\0\0\0", 8);
 
 // GIF: screen size, a 2-colour table, BLOCKS, then an image of w x h whose
 // data is a 2 x 2 picture of colour 0.
@@ -77,13 +79,19 @@ std::string gif_screen(unsigned sw, unsigned sh) {
 std::string gif_image(unsigned w, unsigned h) {
   return "\x2C" + le32(0) + le16(w) + le16(h) + std::string("\0\x02\x02\x44\x01\0\x3B", 7);
 }
-std::string gif(unsigned sw, unsigned sh, unsigned w, unsigned h,
-                const std::string& blocks = "") {
+std::string gif(unsigned sw, unsigned sh, unsigned w, unsigned h, const std::string& blocks = "") {
   return gif_screen(sw, sh) + blocks + gif_image(w, h);
 }
 // A graphic control extension, a comment of two sub-blocks and a stray byte.
 const std::string kGifBlocks = std::string("\x21\xF9\x04\x01\0\0\0\0", 8) +
-                               std::string("\x21\xFE\x03" "abc" "\x02" "de" "\0", 10) + "\x07";
+                               std::string(
+                                   "\x21\xFE\x03"
+                                   "abc"
+                                   "\x02"
+                                   "de"
+                                   "\0",
+                                   10) +
+                               "\x07";
 
 const std::string kXpmStart = "/* XPM */\nstatic char* x[] = {\n";
 
@@ -114,23 +122,27 @@ std::vector<Crafted> crafted() {
       {"bmp_top_down_50000", bmp(50000, -50000), false, false},
       {"bmp_height_int_min", bmp(2, INT32_MIN), false, false},
       {"bmp_negative_width", bmp(-2, 2), false, false},
-      {"bmp_old_header_65535", "BM" + le32(26) + le32(0) + le32(26) + le32(12) +
-                                   le16(65535) + le16(65535) + le16(1) + le16(24),
+      {"bmp_old_header_65535",
+       "BM" + le32(26) + le32(0) + le32(26) + le32(12) + le16(65535) + le16(65535) + le16(1) +
+           le16(24),
        false, false},
       {"bmp_only_its_signature", "BM", false, false},
 
       // GIF: the image's size, not the screen's; blocks before it walked.
       {"gif_2x2", gif(2, 2, 2, 2, kGifBlocks), true, true},
-      {"gif_65535", gif_screen(65535, 65535) + "\x2C" + le32(0) + le16(65535) + le16(65535),
-       false, false},
+      {"gif_65535", gif_screen(65535, 65535) + "\x2C" + le32(0) + le16(65535) + le16(65535), false,
+       false},
       {"gif_huge_screen_small_image", gif(65535, 65535, 2, 2), true, true},
       {"gif_small_screen_huge_image", gif(2, 2, 65535, 65535, kGifBlocks), false, false},
       // Past the end the reader reads 0xFF bytes: it never finds an image
       // and never returns, and a cut height is 0xFFxx.
       {"gif_without_image", gif_screen(2, 2) + "\x3B", false, false},
-      {"gif_cut_in_a_block", gif_screen(2, 2) + "\x21\xFE\x05" "ab", false, false},
-      {"gif_cut_in_the_height",
-       gif_screen(2, 2) + "\x2C" + le32(0) + le16(32768) + "\x01", false, false},
+      {"gif_cut_in_a_block",
+       gif_screen(2, 2) + "\x21\xFE\x05"
+                          "ab",
+       false, false},
+      {"gif_cut_in_the_height", gif_screen(2, 2) + "\x2C" + le32(0) + le16(32768) + "\x01", false,
+       false},
 
       // PNM: numbers as atoi() reads them, comments and long lines included.
       {"pnm_2x2", std::string("P5\n2 2\n255\n\0\0\0\0", 15), true, true},

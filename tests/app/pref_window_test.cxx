@@ -77,9 +77,7 @@ class TextDialog : public AppTest {
 
 void press_enter(PrefWindow* d) { send_key(d, FL_Enter, "\r"); }
 void press_escape(PrefWindow* d) { send_key(d, FL_Escape, "\033"); }
-void press_cancel(PrefWindow* d) {
-  click(d, d->cancel_btn->x() + 5, d->cancel_btn->y() + 5);
-}
+void press_cancel(PrefWindow* d) { click(d, d->cancel_btn->x() + 5, d->cancel_btn->y() + 5); }
 void press_save(PrefWindow* d) { click(d, d->save_btn->x() + 5, d->save_btn->y() + 5); }
 void use_close_box(PrefWindow* d) { Fl::handle(FL_CLOSE, d); }
 
@@ -100,8 +98,8 @@ TEST_F(TextDialog, ShowsItsWidgetsModal) {
          "If you haven't already captioned a picture, Picscriber can look for "
          "it's caption in a text file.",
          FL_ALIGN_WRAP | FL_ALIGN_INSIDE | FL_ALIGN_LEFT},
-        {d->file_input, 5, 75, 220, 35, "Read text-based captions from:",
-         FL_ALIGN_TOP | FL_ALIGN_LEFT},
+        {d->file_input, 5, 75, 220, 35,
+         "Read text-based captions from:", FL_ALIGN_TOP | FL_ALIGN_LEFT},
         {d->browse_btn, 225, 85, 20, 25, "...", -1},
         {d->catrate_check, 5, 110, 240, 25, "File includes category/rating", -1},
         {d->save_btn, 10, 145, 75, 25, "Save", -1},
@@ -296,8 +294,11 @@ TEST_F(TextDialog, ExportedCaptionsShowAndEnterStoresThem) {
   const std::string old_root = "/media/old card";
   exec_sql(
       "CREATE TABLE captions (dir, file UNIQUE, caption, catrate);"
-      "INSERT INTO captions VALUES ('" + old_root + "', '/A.JPG', 'Harbour at dawn', '5');"
-      "INSERT INTO captions VALUES ('" + old_root + "', '/sub/b.jpg', '  two  dogs', '');");
+      "INSERT INTO captions VALUES ('" +
+      old_root +
+      "', '/A.JPG', 'Harbour at dawn', '5');"
+      "INSERT INTO captions VALUES ('" +
+      old_root + "', '/sub/b.jpg', '  two  dogs', '');");
   pics.file("a.jpg");
   pics.file("sub/b.jpg");
   pics.file("sub/c.jpg");

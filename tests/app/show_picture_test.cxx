@@ -102,9 +102,7 @@ std::string exif_section(const Exif& e) {
 }
 
 // An APPn section with a few payload bytes.
-std::string app_section(int n) {
-  return std::string("\xFF") + char(0xE0 + n) + be16(6) + "pad!";
-}
+std::string app_section(int n) { return std::string("\xFF") + char(0xE0 + n) + be16(6) + "pad!"; }
 
 // The plain camera JPEG with SECTIONS inserted right after its SOI marker.
 std::string jpeg_with(const std::string& sections) {
@@ -146,11 +144,11 @@ std::string tiny_png() {
     a = (a + c) % 65521;
     b = (b + a) % 65521;
   }
-  std::string z = std::string("\x78\x01\x01", 3) + le16(raw.size()) +
-                  le16(~raw.size() & 0xFFFF) + raw + be32(b << 16 | a);
+  std::string z = std::string("\x78\x01\x01", 3) + le16(raw.size()) + le16(~raw.size() & 0xFFFF) +
+                  raw + be32(b << 16 | a);
   std::string ihdr = be32(2) + be32(2) + std::string("\x08\x02\0\0\0", 5);
-  return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", ihdr) +
-         chunk("IDAT", z) + chunk("IEND", "");
+  return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", z) +
+         chunk("IEND", "");
 }
 
 // Changes the working directory for one test (drive-letter roots are made
@@ -174,10 +172,11 @@ class ShowPicture : public AppTest {
   // Stores one caption row before the window opens.
   static void store_caption(const std::string& dir, const std::string& file,
                             const std::string& caption) {
-    exec_sql("CREATE TABLE IF NOT EXISTS captions (dir, file, caption, catrate, "
-             "UNIQUE (dir, file)); DELETE FROM captions; "
-             "INSERT INTO captions VALUES ('" + dir + "', '" + file + "', '" +
-             caption + "', '');");
+    exec_sql(
+        "CREATE TABLE IF NOT EXISTS captions (dir, file, caption, catrate, "
+        "UNIQUE (dir, file)); DELETE FROM captions; "
+        "INSERT INTO captions VALUES ('" +
+        dir + "', '" + file + "', '" + caption + "', '');");
   }
   struct Shown {
     std::string file, date, exposure, info;
@@ -185,9 +184,8 @@ class ShowPicture : public AppTest {
   };
   Shown shown() const {
     Fl_Shared_Image* p = win->display->picture();
-    return {win->file_out->value(), win->date_out->value(),
-            win->exposure_out->value(), win->info_out->value(),
-            p ? p->w() : -1, p ? p->h() : -1};
+    return {win->file_out->value(), win->date_out->value(), win->exposure_out->value(),
+            win->info_out->value(), p ? p->w() : -1,        p ? p->h() : -1};
   }
   void expect_shown(const Shown& want) const {
     Shown got = shown();
@@ -215,20 +213,24 @@ TEST_F(ShowPicture, EachKindOfFileShowsItsFactsAndPicture) {
     std::string bytes;
     Shown want;
   } cases[] = {
-      {"/a_exif.jpg", jpeg_with(exif),
+      {"/a_exif.jpg",
+       jpeg_with(exif),
        {"/a_exif.jpg", kDate, "f/2.8, 1/125 s", "640 x 480, TestCam", 640, 480}},
       {"/b_plain.jpg", plain_jpeg(), {"/b_plain.jpg", kNoExif, "", "", 640, 480}},
       // EXIF block, then the end of the picture: facts, but nothing to show.
-      {"/c_exif_no_image.jpg", "\xFF\xD8" + exif + "\xFF\xD9",
+      {"/c_exif_no_image.jpg",
+       "\xFF\xD8" + exif + "\xFF\xD9",
        {"/c_exif_no_image.jpg", kDate, "f/2.8, 1/125 s", kNoLoad, -1, -1}},
       // The frame header is never reached by the section reader, while the
       // picture itself decodes.
-      {"/d_far_frame.jpg", jpeg_with(exif + many_sections()),
+      {"/d_far_frame.jpg",
+       jpeg_with(exif + many_sections()),
        {"/d_far_frame.jpg", kDate, "f/2.8, 1/125 s", "0 x 0, TestCam", 640, 480}},
       // Not a JPEG at all: the reader finds nothing, the PNG reader takes it.
       {"/e_png.jpg", tiny_png(), {"/e_png.jpg", kNoExif, "", "", 2, 2}},
       // Starts like a JPEG, then garbage: the toolkit gives a failed image.
-      {"/f_garbage.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x10", 6) + std::string(200, 'x'),
+      {"/f_garbage.jpg",
+       std::string("\xFF\xD8\xFF\xE0\x00\x10", 6) + std::string(200, 'x'),
        {"/f_garbage.jpg", kNoExif, "", kNoLoad, -1, -1}},
       {"/g_text.jpg", "just words\n", {"/g_text.jpg", kNoExif, "", kNoLoad, -1, -1}},
       {"/h_empty.jpg", "", {"/h_empty.jpg", kNoExif, "", kNoLoad, -1, -1}},
@@ -253,9 +255,9 @@ TEST_F(ShowPicture, ExposureAndApertureLines) {
     uint32_t exp_num, exp_den, f_num, f_den;
     const char* want;
   } cases[] = {
-      {"half.jpg", 1, 2, 4, 1, "f/4.0, 1/2 s"},           // exactly 0.5 s
+      {"half.jpg", 1, 2, 4, 1, "f/4.0, 1/2 s"},  // exactly 0.5 s
       {"short.jpg", 8, 1000, 28, 10, "f/2.8, 1/125 s"},
-      {"second.jpg", 1, 1, 8, 1, "f/8.0,  1.000 s"},      // padded to six
+      {"second.jpg", 1, 1, 8, 1, "f/8.0,  1.000 s"},  // padded to six
       {"long.jpg", 30, 1, 16, 1, "f/16.0, 30.000 s"},
       {"no_aperture.jpg", 1, 60, 0, 0, "f/0.0, 1/60 s"},
       {"no_exposure.jpg", 0, 0, 35, 10, "f/3.5"},
@@ -290,10 +292,10 @@ TEST(ExposureLine, TimesWithoutAUsableReciprocal) {
       {-0.0f, "f/2.8"},
       {-0.25f, "f/2.8"},
       {NAN, "f/2.8"},
-      {1e-30f, "f/2.8"},                       // reciprocal far beyond an int
-      {4e-10f, "f/2.8"},                       // 2.5e9: just beyond an int
+      {1e-30f, "f/2.8"},  // reciprocal far beyond an int
+      {4e-10f, "f/2.8"},  // 2.5e9: just beyond an int
       {1.0f / 1000000.0f, "f/2.8, 1/1000000 s"},
-      {INFINITY, "f/2.8,    inf s"},           // above 0.5 s
+      {INFINITY, "f/2.8,    inf s"},  // above 0.5 s
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);
@@ -310,8 +312,8 @@ TEST_F(ShowPicture, LosingTheHighlightChangesNothing) {
   ASSERT_EQ(highlighted(), "/a.jpg");
   Fl_Shared_Image* before = win->image;
   ASSERT_NE(before, nullptr);
-  for (Fl_Input* in : {win->file_out, win->date_out, win->exposure_out,
-                       win->info_out, win->caption_in, win->catrate_in})
+  for (Fl_Input* in : {win->file_out, win->date_out, win->exposure_out, win->info_out,
+                       win->caption_in, win->catrate_in})
     in->value("untouched");
   win->keep_caption = true;
   win->tree->set_hilighted(nullptr);
@@ -411,7 +413,7 @@ TEST_F(ShowPicture, ClipShowsItsThumbnailUnderItsOwnName) {
 TEST_F(ShowPicture, ClipThumbnailIsFoundWhateverTheCaseOfItsExtension) {
   struct Case {
     const char* clip;
-    const char* winner;        // "" when no thumbnail is found
+    const char* winner;               // "" when no thumbnail is found
     std::vector<const char*> others;  // a name ending in "/" is a folder
   } cases[] = {
       {"/a.AVI", "a.THM", {}},
@@ -419,7 +421,7 @@ TEST_F(ShowPicture, ClipThumbnailIsFoundWhateverTheCaseOfItsExtension) {
       {"/c.Avi", "c.tHm", {}},
       {"/d.avi", "d.thm", {"d.THM", "d.Thm"}},
       {"/e.AVI", "e.THM", {"e.Thm", "e.tHM"}},
-      {"/f.avi", "f.Thm", {"f.tHm", "f.thM"}},   // "T" sorts before "t"
+      {"/f.avi", "f.Thm", {"f.tHm", "f.thM"}},  // "T" sorts before "t"
       // A folder of the name is no thumbnail: the next spelling is taken.
       {"/g.avi", "g.THM", {"g.thm/"}},
       {"/h.avi", "h.Thm", {"h.thm/", "h.THM/"}},
@@ -477,8 +479,7 @@ TEST_F(ShowPicture, HugeFrameIsRefusedAndItsCaptionStillShown) {
   pics.file("a.jpg", plain_jpeg());
   pics.file("huge.jpg", huge);
   std::string exif = exif_section(Exif());
-  pics.file("huge_exif.jpg",
-            with_frame_size(jpeg_with(exif), exif.size(), 65000, 65000));
+  pics.file("huge_exif.jpg", with_frame_size(jpeg_with(exif), exif.size(), 65000, 65000));
   store_caption(pics.root(), "/huge.jpg", "too big");
   open();
   ASSERT_TRUE(highlight("/huge.jpg"));
@@ -509,12 +510,9 @@ TEST(LoadPicture, RefusesFramesTooLargeForTheDecoder) {
   } cases[] = {
       {"huge", with_frame_size(plain, 0, 65000, 65000), true},
       {"wrapping", with_frame_size(plain, 0, ww, wh), true},
-      {"behind_many_sections",
-       with_frame_size(jpeg_with(many), many.size(), ww, wh), false},
-      {"behind_fill_bytes",
-       with_frame_size(jpeg_with(fill), fill.size(), ww, wh), false},
-      {"behind_stray_bytes",
-       with_frame_size(jpeg_with(stray), stray.size(), ww, wh), false},
+      {"behind_many_sections", with_frame_size(jpeg_with(many), many.size(), ww, wh), false},
+      {"behind_fill_bytes", with_frame_size(jpeg_with(fill), fill.size(), ww, wh), false},
+      {"behind_stray_bytes", with_frame_size(jpeg_with(stray), stray.size(), ww, wh), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -545,13 +543,11 @@ TEST(LoadPicture, DecodableSizeFitsTheToolkitsIntArithmetic) {
     int w, h;
     bool ok;
   } cases[] = {
-      {0, 0, true},          {640, 480, true},     {6000, 4000, true},
-      {23170, 23170, true},  {23170, 23171, false}, {65000, 65000, false},
-      {1, 536870911, true},  {1, 536870912, false}, {INT_MAX, 1, false},
-      {-1, 480, false},      {640, -1, false},
+      {0, 0, true},          {640, 480, true},      {6000, 4000, true},   {23170, 23170, true},
+      {23170, 23171, false}, {65000, 65000, false}, {1, 536870911, true}, {1, 536870912, false},
+      {INT_MAX, 1, false},   {-1, 480, false},      {640, -1, false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(decodable_size(c.w, c.h), c.ok) << c.w << " x " << c.h;
+  for (const Case& c : cases) EXPECT_EQ(decodable_size(c.w, c.h), c.ok) << c.w << " x " << c.h;
 }
 
 // The frame size as the decoder finds it, and no frame where there is none.
@@ -592,17 +588,24 @@ TEST_F(ShowPicture, NewUserCaptionsCameraPicturesAndAClip) {
     const char* sample;
     Shown want;  // file key and size filled in below
   } road[] = {
-      {"/digicam__Canon__Powershot_SX150IS__IMG_1038.JPG", nullptr,
-       {"", "2021:11:16 09:16:55", "f/3.4, 1/50 s", "640 x 480, Canon PowerShot SX150 IS", 640, 480}},
-      {"/digicam__Olympus__D-450__Untitled__DCIM__100OLYMP__P3110001.JPG", nullptr,
+      {"/digicam__Canon__Powershot_SX150IS__IMG_1038.JPG",
+       nullptr,
+       {"", "2021:11:16 09:16:55", "f/3.4, 1/50 s", "640 x 480, Canon PowerShot SX150 IS", 640,
+        480}},
+      {"/digicam__Olympus__D-450__Untitled__DCIM__100OLYMP__P3110001.JPG",
+       nullptr,
        {"", "2021:03:11 19:33:26", "f/2.8, 1/15 s", "640 x 480, C920Z,D450Z", 640, 480}},
-      {"/holiday/trip.AVI", "mei__Casio_EX-S1.jpg",
+      {"/holiday/trip.AVI",
+       "mei__Casio_EX-S1.jpg",
        {"", "2002:07:13 00:07:18", "f/2.5, 1/30 s", "640 x 480, EX-S1  ", 640, 480}},
-      {"/ianare__Konica_Minolta_DiMAGE_Z3.jpg", nullptr,
+      {"/ianare__Konica_Minolta_DiMAGE_Z3.jpg",
+       nullptr,
        {"", "2005:03:10 15:10:48", "f/2.8, 1/40 s", "70 x 100, DiMAGE Z3", 70, 100}},
-      {"/ianare__exif-org__kodak-dc210.jpg", nullptr,
+      {"/ianare__exif-org__kodak-dc210.jpg",
+       nullptr,
        {"", "2000:10:26 16:46:51", "f/4.0, 1/30 s", "640 x 480, DC210 Zoom (V05.00)", 640, 480}},
-      {"/ianare__gps__DSCN0010.jpg", nullptr,
+      {"/ianare__gps__DSCN0010.jpg",
+       nullptr,
        {"", "2008:10:22 16:28:39", "f/5.9, 1/75 s", "640 x 480, COOLPIX P6000", 640, 480}},
   };
   for (Picture& p : road) {

@@ -27,9 +27,7 @@ class TextCaptionLookup : public AppTest {
     use_file(pics.file("captions.txt"));
   }
 
-  void use_file(const std::string& setting) {
-    win->prefs->set("captfile_r", setting.c_str());
-  }
+  void use_file(const std::string& setting) { win->prefs->set("captfile_r", setting.c_str()); }
 
   // Writes the caption file, fills the inputs with marker texts, looks
   // `rel` up and returns the result.
@@ -59,8 +57,8 @@ const LineCase line_cases[] = {
     {"other letter case", "/Trip/IMG_1.JPG a b\n", "/trip/img_1.jpg", 0, 0, "a b", ""},
     {"backslashes for slashes", "\\trip\\a.jpg c\n", "/trip/a.jpg", 0, 0, "c", ""},
     {"slashes for backslashes", "/trip/a.jpg c\n", "\\trip\\a.jpg", 0, 0, "c", ""},
-    {"byte above 127 in other case", "/\xc3\x89t\xc3\xa9.jpg c\n", "/\xc3\xa9t\xc3\xa9.jpg", 0,
-     1, "old caption", "old cat"},
+    {"byte above 127 in other case", "/\xc3\x89t\xc3\xa9.jpg c\n", "/\xc3\xa9t\xc3\xa9.jpg", 0, 1,
+     "old caption", "old cat"},
     {"leading space", " /a.jpg c\n", "/a.jpg", 0, 1, "old caption", "old cat"},
     {"line shorter than the path", "/a.j\n", "/a.jpg", 0, 1, "old caption", "old cat"},
     {"path inside the line", "x /a.jpg c\n", "/a.jpg", 0, 1, "old caption", "old cat"},
@@ -69,8 +67,7 @@ const LineCase line_cases[] = {
     {"only the path", "/a.jpg\n", "/a.jpg", 0, 0, "", ""},
     {"only the path with CR", "/a.jpg\r\n", "/a.jpg", 0, 0, "", ""},
     {"path and separator only", "/a.jpg \n", "/a.jpg", 1, 0, "", ""},
-    {"spaces belong to the caption", "/a.jpg  two  spaces \n", "/a.jpg", 0, 0,
-     " two  spaces ", ""},
+    {"spaces belong to the caption", "/a.jpg  two  spaces \n", "/a.jpg", 0, 0, " two  spaces ", ""},
     {"CR LF removed, inner CR kept", "/a.jpg a\rb\r\n", "/a.jpg", 0, 0, "a\rb", ""},
     {"CR only before the line feed", "/a.jpg a\r\r\n", "/a.jpg", 0, 0, "a\r", ""},
     {"first of two lines wins", "/a.jpg first\n/a.jpg second\n", "/a.jpg", 0, 0, "first", ""},
@@ -117,8 +114,7 @@ TEST_F(TextCaptionLookup, LongLinesAreReadInChunks) {
     SCOPED_TRACE(c.what);
     messages.clear();
     std::string body;
-    for (size_t i = 0; body.size() < c.before_lf - path.size() - 1; i++)
-      body += char('a' + i % 26);
+    for (size_t i = 0; body.size() < c.before_lf - path.size() - 1; i++) body += char('a' + i % 26);
     std::string seen_at_message;
     Dialogs::message_hook = [&](const char* text) {
       messages.push_back(text);
@@ -159,8 +155,8 @@ TEST_F(TextCaptionLookup, UnopenableOrEmptySettingFindsNothingQuietly) {
   // as /dev/zero would be read for ever, a folder is no file: none is read.
   ASSERT_EQ(mkfifo(pics.path("pipe.txt").c_str(), 0644), 0);
   pics.dir("folder.txt");
-  for (const char* setting : {"missing.txt", "/no/such/captions.txt", "", "pipe.txt",
-                              "/dev/zero", "folder.txt"}) {
+  for (const char* setting :
+       {"missing.txt", "/no/such/captions.txt", "", "pipe.txt", "/dev/zero", "folder.txt"}) {
     SCOPED_TRACE(setting);
     use_file(setting);
     EXPECT_NE(lookup("/a.jpg c\n", "/a.jpg"), 0);

@@ -20,8 +20,7 @@ const int WX = 210, WY = 35, WW = 385, WH = 250;
 // by FILL(x, y, k). Released by the destructor.
 class Picture {
  public:
-  Picture(int w, int h, int d,
-          const std::function<unsigned char(int, int, int)>& fill);
+  Picture(int w, int h, int d, const std::function<unsigned char(int, int, int)>& fill);
   ~Picture();
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
@@ -37,12 +36,11 @@ Picture* grey_picture(int w, int h);
 // The widget with its protected parts opened for tests.
 class Display : public Fl_Image_Display {
  public:
-  Display(int x = WX, int y = WY, int w = WW, int h = WH)
-    : Fl_Image_Display(x, y, w, h) {}
+  Display(int x = WX, int y = WY, int w = WW, int h = WH) : Fl_Image_Display(x, y, w, h) {}
   Fl_Scrollbar& hbar() { return *(Fl_Scrollbar*)child(0); }
   Fl_Scrollbar& vbar() { return *(Fl_Scrollbar*)child(1); }
-  using Fl_Image_Display::scroll_to;
   using Fl_Image_Display::pixmap_conversions;
+  using Fl_Image_Display::scroll_to;
   // Draws with the given damage bits into the current drawing surface.
   void draw_with(uchar damage_bits) {
     clear_damage(damage_bits);
@@ -67,8 +65,7 @@ struct TestWindow {
 // Draws the window's widget into an offscreen of the window's size after
 // filling it with BACKGROUND (0xRRGGBB), and returns its RGB pixels
 // (600 x 405 x 3).
-std::vector<unsigned char> render(TestWindow& w, uchar damage_bits,
-                                  unsigned background = 0);
+std::vector<unsigned char> render(TestWindow& w, uchar damage_bits, unsigned background = 0);
 
 // The RGB of pixel (x, y) of a render() result, as 0xRRGGBB.
 unsigned rgb_at(const std::vector<unsigned char>& px, int x, int y);

@@ -9,8 +9,7 @@
 
 namespace displaytest {
 
-Picture::Picture(int w, int h, int d,
-                 const std::function<unsigned char(int, int, int)>& fill) {
+Picture::Picture(int w, int h, int d, const std::function<unsigned char(int, int, int)>& fill) {
   // Exactly W * H * D bytes, so that the sanitizer sees any read past them.
   unsigned char* bits = new unsigned char[(size_t)w * h * d];
   for (int y = 0; y < h; y++) {
@@ -23,9 +22,7 @@ Picture::Picture(int w, int h, int d,
   shared_ = Fl_Shared_Image::get(rgb, 1);
 }
 
-Picture::~Picture() {
-  shared_->release();
-}
+Picture::~Picture() { shared_->release(); }
 
 Picture* grey_picture(int w, int h) {
   return new Picture(w, h, 1, [](int, int, int) { return (unsigned char)128; });
@@ -33,8 +30,10 @@ Picture* grey_picture(int w, int h) {
 
 bool open_display() {
   for (int i = 0; !fl_display && i < 50; i++) {
-    if (::Display* d = XOpenDisplay(nullptr)) fl_open_display(d);
-    else usleep(100 * 1000);
+    if (::Display* d = XOpenDisplay(nullptr))
+      fl_open_display(d);
+    else
+      usleep(100 * 1000);
   }
   return fl_display != nullptr;
 }
@@ -55,8 +54,7 @@ TestWindow::~TestWindow() {
   Fl::flush();
 }
 
-std::vector<unsigned char> render(TestWindow& w, uchar damage_bits,
-                                  unsigned background) {
+std::vector<unsigned char> render(TestWindow& w, uchar damage_bits, unsigned background) {
   const int W = w.win.w(), H = w.win.h();
   w.win.make_current();
   Fl_Offscreen off = fl_create_offscreen(W, H);

@@ -17,8 +17,8 @@ using namespace displaytest;
 
 namespace {
 
-const unsigned RED = 0xFF0000, GREEN = 0x00FF00, BLUE = 0x0000FF,
-               YELLOW = 0xFFFF00, MAGENTA = 0xFF00FF;
+const unsigned RED = 0xFF0000, GREEN = 0x00FF00, BLUE = 0x0000FF, YELLOW = 0xFFFF00,
+               MAGENTA = 0xFF00FF;
 
 // Four solid blocks split at the picture's middle column and row.
 unsigned quadrant(int w, int h, int x, int y) {
@@ -62,15 +62,24 @@ TEST_F(DisplayDrawing, FitModeCentresThePictureInTheInnerArea) {
   w.display->picture(p->get());
   std::vector<unsigned char> px = render(w, FL_DAMAGE_ALL);
   const unsigned box = rgb_of(w.display->color());
-  struct { int x, y; unsigned rgb; } points[] = {
-    {250, 45, RED},   {249, 100, box}, {300, 44, box},      // top-left corner
-    {554, 273, YELLOW}, {555, 200, box}, {500, 274, box},   // bottom-right
-    // Block edges: shown column 153 is the first to take a source column
-    // >= 320, shown row 115 the first below row 240.
-    {402, 100, RED},  {403, 100, GREEN}, {300, 159, RED},   {300, 160, BLUE},
+  struct {
+    int x, y;
+    unsigned rgb;
+  } points[] = {
+      {250, 45, RED},
+      {249, 100, box},
+      {300, 44, box},  // top-left corner
+      {554, 273, YELLOW},
+      {555, 200, box},
+      {500, 274, box},  // bottom-right
+      // Block edges: shown column 153 is the first to take a source column
+      // >= 320, shown row 115 the first below row 240.
+      {402, 100, RED},
+      {403, 100, GREEN},
+      {300, 159, RED},
+      {300, 160, BLUE},
   };
-  for (auto& pt : points)
-    EXPECT_EQ(rgb_at(px, pt.x, pt.y), pt.rgb) << pt.x << "," << pt.y;
+  for (auto& pt : points) EXPECT_EQ(rgb_at(px, pt.x, pt.y), pt.rgb) << pt.x << "," << pt.y;
   EXPECT_FALSE(w.display->hbar().visible());
 }
 
@@ -78,20 +87,26 @@ TEST_F(DisplayDrawing, ZoomDrawsTheScrolledPartAndTheCornerSquare) {
   TestWindow w;
   std::unique_ptr<Picture> p(quadrants(640, 480));
   w.display->picture(p->get());
-  w.display->scale(1);   // positions 138 and 125
+  w.display->scale(1);  // positions 138 and 125
   std::vector<unsigned char> px = render(w, FL_DAMAGE_ALL, MAGENTA);
-  struct { int x, y; unsigned rgb; } points[] = {
-    {212, 37, RED},  {393, 100, RED}, {394, 100, GREEN},   // 320 - 138 = 182
-    {300, 151, RED}, {300, 152, BLUE},                     // 240 - 125 = 115
-    {575, 265, YELLOW},                                    // last view pixel
-    {580, 270, rgb_of(FL_GRAY)}, {594, 284, rgb_of(FL_GRAY)},  // corner square
+  struct {
+    int x, y;
+    unsigned rgb;
+  } points[] = {
+      {212, 37, RED},
+      {393, 100, RED},
+      {394, 100, GREEN},  // 320 - 138 = 182
+      {300, 151, RED},
+      {300, 152, BLUE},    // 240 - 125 = 115
+      {575, 265, YELLOW},  // last view pixel
+      {580, 270, rgb_of(FL_GRAY)},
+      {594, 284, rgb_of(FL_GRAY)},  // corner square
   };
-  for (auto& pt : points)
-    EXPECT_EQ(rgb_at(px, pt.x, pt.y), pt.rgb) << pt.x << "," << pt.y;
+  for (auto& pt : points) EXPECT_EQ(rgb_at(px, pt.x, pt.y), pt.rgb) << pt.x << "," << pt.y;
   // The shrunk box's border ends where the strips begin.
   EXPECT_NE(rgb_at(px, 210, 100), MAGENTA);
   EXPECT_NE(rgb_at(px, 577, 100), MAGENTA);
-  EXPECT_NE(rgb_at(px, 400, 280), MAGENTA);   // the horizontal scrollbar
+  EXPECT_NE(rgb_at(px, 400, 280), MAGENTA);  // the horizontal scrollbar
 }
 
 TEST_F(DisplayDrawing, ScrollRedrawLeavesBorderAndCornerAlone) {
@@ -101,27 +116,33 @@ TEST_F(DisplayDrawing, ScrollRedrawLeavesBorderAndCornerAlone) {
   w.display->scale(1);
   w.display->scroll_to(0, 0);
   std::vector<unsigned char> px = render(w, FL_DAMAGE_SCROLL, MAGENTA);
-  struct { int x, y; unsigned rgb; } points[] = {
-    {210, 100, MAGENTA}, {211, 100, MAGENTA}, {300, 35, MAGENTA},  // border
-    {580, 270, MAGENTA}, {594, 284, MAGENTA},                      // corner
-    {212, 37, RED}, {531, 100, RED}, {532, 100, GREEN},            // inside
+  struct {
+    int x, y;
+    unsigned rgb;
+  } points[] = {
+      {210, 100, MAGENTA}, {211, 100, MAGENTA}, {300, 35, MAGENTA},  // border
+      {580, 270, MAGENTA}, {594, 284, MAGENTA},                      // corner
+      {212, 37, RED},      {531, 100, RED},     {532, 100, GREEN},   // inside
   };
-  for (auto& pt : points)
-    EXPECT_EQ(rgb_at(px, pt.x, pt.y), pt.rgb) << pt.x << "," << pt.y;
+  for (auto& pt : points) EXPECT_EQ(rgb_at(px, pt.x, pt.y), pt.rgb) << pt.x << "," << pt.y;
 }
 
 TEST_F(DisplayDrawing, AlphaIsDroppedAndEachDepthReadsItsOwnPixels) {
   // 64 x 48 fits as 256 x 192 at (274, 64); samples inside each block.
-  struct { const char* name; int d; unsigned tl, tr, bl, br; } cases[] = {
-    {"grey", 1, 0x282828, 0x5A5A5A, 0xA0A0A0, 0xDCDCDC},
-    {"grey+alpha", 2, 0x282828, 0x5A5A5A, 0xA0A0A0, 0xDCDCDC},
-    {"rgba", 4, RED, GREEN, BLUE, YELLOW},
+  struct {
+    const char* name;
+    int d;
+    unsigned tl, tr, bl, br;
+  } cases[] = {
+      {"grey", 1, 0x282828, 0x5A5A5A, 0xA0A0A0, 0xDCDCDC},
+      {"grey+alpha", 2, 0x282828, 0x5A5A5A, 0xA0A0A0, 0xDCDCDC},
+      {"rgba", 4, RED, GREEN, BLUE, YELLOW},
   };
   const unsigned char greys[] = {0x28, 0x5A, 0xA0, 0xDC};
   for (auto& c : cases) {
     auto fill = [&c, &greys](int x, int y, int k) -> unsigned char {
       int q = (y >= 24) * 2 + (x >= 32);
-      if (c.d <= 2) return k == 0 ? greys[q] : 0x10;   // alpha is dropped
+      if (c.d <= 2) return k == 0 ? greys[q] : 0x10;  // alpha is dropped
       if (k == 3) return 0x10;
       return (unsigned char)(quadrant(64, 48, x, y) >> (16 - 8 * k));
     };
@@ -137,16 +158,20 @@ TEST_F(DisplayDrawing, AlphaIsDroppedAndEachDepthReadsItsOwnPixels) {
 }
 
 TEST_F(DisplayDrawing, LineColumnsAndRowsFollowTheSteps) {
-  struct { int iw; float s; std::vector<int> cols; } cases[] = {
-    {4, 2.5f, {0, 0, 0, 1, 1, 2, 2, 2, 3, 3}},
-    {10, 0.4f, {0, 2, 5, 7}},
+  struct {
+    int iw;
+    float s;
+    std::vector<int> cols;
+  } cases[] = {
+      {4, 2.5f, {0, 0, 0, 1, 1, 2, 2, 2, 3, 3}},
+      {10, 0.4f, {0, 2, 5, 7}},
   };
   for (auto& c : cases) {
     Picture p(c.iw, 2, 1, [](int x, int, int) { return (unsigned char)x; });
     TestWindow w;
     w.display->picture(p.get());
     w.display->scale(c.s);
-    render(w, FL_DAMAGE_ALL);   // drawing sets the steps
+    render(w, FL_DAMAGE_ALL);  // drawing sets the steps
     EXPECT_EQ(line(w.display, 0, 0, (int)c.cols.size(), 1), c.cols) << c.iw;
   }
 
@@ -157,7 +182,9 @@ TEST_F(DisplayDrawing, LineColumnsAndRowsFollowTheSteps) {
   TestWindow w;
   w.display->picture(p.get());
   render(w, FL_DAMAGE_ALL);
-  struct { int y, row; } rows[] = {{0, 0}, {1, 2}, {2, 4}, {3, 6}, {228, 479}};
+  struct {
+    int y, row;
+  } rows[] = {{0, 0}, {1, 2}, {2, 4}, {3, 6}, {228, 479}};
   for (auto& r : rows) {
     std::vector<int> b = line(w.display, 0, r.y, 1, 3);
     EXPECT_EQ(b[1] + 256 * b[2], r.row) << "shown line " << r.y;
@@ -172,7 +199,7 @@ TEST_F(DisplayDrawing, LinesStartingInsideTheViewStayWithinTheirRow) {
     TestWindow w;
     w.display->picture(p.get());
     w.display->scale(10);
-    w.display->scroll_to(100000, 100000);   // last column and row
+    w.display->scroll_to(100000, 100000);  // last column and row
     render(w, FL_DAMAGE_ALL);
     for (int x = 0; x < 364; x++) {
       std::vector<int> cols = line(w.display, x, 228, 364 - x, 1);
@@ -195,21 +222,20 @@ TEST_F(DisplayDrawing, PixmapPicturesAreDrawnFromTheirColours) {
       "\"b c #0000FF\",\n\"aabb\",\n\"bbaa\"};\n";
   // The same 4 x 2 picture as a GIF, made with ImageMagick.
   const unsigned char gif[] = {
-    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x04, 0x00, 0x02, 0x00, 0xf0, 0x00,
-    0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0xff, 0x21, 0xf9, 0x04, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x02, 0x00,
-    0x00, 0x02, 0x04, 0x04, 0x82, 0x61, 0x05, 0x00, 0x3b};
+      0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x04, 0x00, 0x02, 0x00, 0xf0, 0x00, 0x00, 0xff, 0x00,
+      0x00, 0x00, 0x00, 0xff, 0x21, 0xf9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
+      0x00, 0x00, 0x04, 0x00, 0x02, 0x00, 0x00, 0x02, 0x04, 0x04, 0x82, 0x61, 0x05, 0x00, 0x3b};
   testsupport::TempTree t;
   const std::string files[] = {
-    t.file("xpm.jpg", xpm),
-    t.file("gif.jpg", std::string((const char*)gif, sizeof gif)),
+      t.file("xpm.jpg", xpm),
+      t.file("gif.jpg", std::string((const char*)gif, sizeof gif)),
   };
   for (const std::string& f : files) {
     Fl_Shared_Image* pic = Fl_Shared_Image::get(f.c_str());
     ASSERT_NE(pic, nullptr) << f;
     ASSERT_GT(pic->count(), 1) << f << " is not held as a pixmap";
     TestWindow w;
-    w.display->picture(pic);   // fitted 16 x 8 at (394, 156)
+    w.display->picture(pic);  // fitted 16 x 8 at (394, 156)
     std::vector<unsigned char> px = render(w, FL_DAMAGE_ALL);
     EXPECT_EQ(rgb_at(px, 394, 156), RED) << f;
     EXPECT_EQ(rgb_at(px, 409, 156), BLUE) << f;
@@ -223,11 +249,16 @@ TEST_F(DisplayDrawing, PixmapPicturesAreDrawnFromTheirColours) {
 // The table is public: one written directly, not through display_gamma(),
 // is used at the next drawing, also where the last one set was the identity.
 TEST_F(DisplayDrawing, TableWrittenDirectlyIsUsed) {
-  struct { const char* name; int d; float s; unsigned drawn; } cases[] = {
-    {"rgb fitted", 3, 0, 0x00FFFF},    // red inverted
-    {"rgb at 1", 3, 1, 0x00FFFF},
-    {"grey fitted", 1, 0, 0xD7D7D7},   // 0x28 inverted
-    {"grey at 1", 1, 1, 0xD7D7D7},
+  struct {
+    const char* name;
+    int d;
+    float s;
+    unsigned drawn;
+  } cases[] = {
+      {"rgb fitted", 3, 0, 0x00FFFF},  // red inverted
+      {"rgb at 1", 3, 1, 0x00FFFF},
+      {"grey fitted", 1, 0, 0xD7D7D7},  // 0x28 inverted
+      {"grey at 1", 1, 1, 0xD7D7D7},
   };
   for (auto& c : cases) {
     Picture p(64, 48, c.d, [&c](int, int, int k) -> unsigned char {
@@ -237,7 +268,7 @@ TEST_F(DisplayDrawing, TableWrittenDirectlyIsUsed) {
     w.display->picture(p.get());
     if (c.s != 0) w.display->scale(c.s);
     const int x = c.s != 0 ? 380 : 274, y = c.s != 0 ? 140 : 64;  // inside
-    render(w, FL_DAMAGE_ALL);   // drawn once with the identity table
+    render(w, FL_DAMAGE_ALL);  // drawn once with the identity table
     for (int i = 0; i < 256; i++) Fl_Image_Display::gamma_table[i] = (unsigned char)(255 - i);
     std::vector<unsigned char> px = render(w, FL_DAMAGE_ALL);
     Fl_Image_Display::display_gamma(2.2f);
@@ -254,13 +285,13 @@ TEST_F(DisplayDrawing, PixmapIsConvertedOncePerPicture) {
   fl_register_images();
   testsupport::TempTree t;
   const std::string f = t.file("clear.jpg",
-      "/* XPM */\nstatic char *x[] = {\n\"4 2 2 1\",\n\"a c #FF0000\",\n"
-      "\"b c None\",\n\"aabb\",\n\"bbaa\"};\n");
+                               "/* XPM */\nstatic char *x[] = {\n\"4 2 2 1\",\n\"a c #FF0000\",\n"
+                               "\"b c None\",\n\"aabb\",\n\"bbaa\"};\n");
   Fl_Shared_Image* pic = Fl_Shared_Image::get(f.c_str());
   ASSERT_NE(pic, nullptr);
   ASSERT_GT(pic->count(), 1) << "not held as a pixmap";
   TestWindow w;
-  w.display->picture(pic);   // fitted 16 x 8 at (394, 156)
+  w.display->picture(pic);  // fitted 16 x 8 at (394, 156)
   EXPECT_EQ(w.display->pixmap_conversions(), 1);
   std::vector<unsigned char> first = render(w, FL_DAMAGE_ALL);
   EXPECT_EQ(rgb_at(first, 394, 156), RED);
@@ -286,7 +317,7 @@ TEST_F(DisplayDrawing, PixmapIsConvertedOncePerPicture) {
   w.display->picture(nullptr);
   EXPECT_EQ(w.display->pixmap_conversions(), 2);
   {
-    Display alone;   // dies holding its copy, which the leak check sees freed
+    Display alone;  // dies holding its copy, which the leak check sees freed
     alone.picture(pic);
     EXPECT_EQ(alone.pixmap_conversions(), 1);
   }
@@ -296,9 +327,12 @@ TEST_F(DisplayDrawing, PixmapIsConvertedOncePerPicture) {
 // RGB pictures shown with the identity table take a faster path than grey
 // ones; both must pick the same source pixels, up to the last row's end.
 TEST_F(DisplayDrawing, RgbAndGreyLinesTakeTheSameColumns) {
-  struct { int iw, ih; float s; } cases[] = {
-    {1000, 50, 0}, {1000, 50, 0.37f}, {1000, 50, 1.3f}, {37, 37, 2.5f},
-    {37, 37, 10}, {6000, 40, 0},
+  struct {
+    int iw, ih;
+    float s;
+  } cases[] = {
+      {1000, 50, 0},  {1000, 50, 0.37f}, {1000, 50, 1.3f},
+      {37, 37, 2.5f}, {37, 37, 10},      {6000, 40, 0},
   };
   for (auto& c : cases) {
     Picture grey(c.iw, c.ih, 1, [](int x, int, int) { return (unsigned char)x; });
@@ -325,8 +359,8 @@ TEST_F(DisplayDrawing, RgbAndGreyLinesTakeTheSameColumns) {
           }
         }
       }
-      EXPECT_EQ(lines[0], lines[1]) << c.iw << "x" << c.ih << " at " << c.s
-                                    << (scrolled ? " scrolled" : "");
+      EXPECT_EQ(lines[0], lines[1])
+          << c.iw << "x" << c.ih << " at " << c.s << (scrolled ? " scrolled" : "");
     }
   }
 }
@@ -339,11 +373,13 @@ TEST_F(DisplayDrawing, DegeneratePicturesAndWidgetsDrawSafely) {
   std::vector<unsigned char> px = render(w, FL_DAMAGE_ALL);
   EXPECT_EQ(rgb_at(px, 402, 100), RED);
 
-  struct { int iw, ih, ww, wh; float s; } cases[] = {
-    {1, 1, WW, WH, 0},  {1, 1, WW, WH, 10},  {65535, 1, WW, WH, 0},
-    {65535, 1, WW, WH, 10}, {1, 300, WW, WH, 10}, {20, 20, WW, WH, 0.01f},
-    {640, 480, 0, 0, 0}, {640, 480, 0, 0, 1}, {640, 480, 10, 10, 2},
-    {640, 480, 22, 22, 1},
+  struct {
+    int iw, ih, ww, wh;
+    float s;
+  } cases[] = {
+      {1, 1, WW, WH, 0},     {1, 1, WW, WH, 10},      {65535, 1, WW, WH, 0}, {65535, 1, WW, WH, 10},
+      {1, 300, WW, WH, 10},  {20, 20, WW, WH, 0.01f}, {640, 480, 0, 0, 0},   {640, 480, 0, 0, 1},
+      {640, 480, 10, 10, 2}, {640, 480, 22, 22, 1},
   };
   for (auto& c : cases) {
     std::unique_ptr<Picture> p(quadrants(c.iw, c.ih));
@@ -354,5 +390,5 @@ TEST_F(DisplayDrawing, DegeneratePicturesAndWidgetsDrawSafely) {
     render(w, FL_DAMAGE_SCROLL);
     w.display->picture(nullptr);
   }
-  render(w, FL_DAMAGE_ALL);   // without a picture only the box
+  render(w, FL_DAMAGE_ALL);  // without a picture only the box
 }

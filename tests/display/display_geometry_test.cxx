@@ -8,9 +8,11 @@
 using namespace displaytest;
 
 TEST(DisplayFit, FitsTheMainWindowViewKeepingProportions) {
-  struct { int iw, ih, sw, sh; } cases[] = {
-    {640, 480, 305, 229}, {160, 120, 305, 229}, {3000, 2000, 343, 229},
-    {480, 640, 171, 229}, {50, 20, 200, 80},   {1000, 10, 364, 3},
+  struct {
+    int iw, ih, sw, sh;
+  } cases[] = {
+      {640, 480, 305, 229}, {160, 120, 305, 229}, {3000, 2000, 343, 229},
+      {480, 640, 171, 229}, {50, 20, 200, 80},    {1000, 10, 364, 3},
   };
   Display d;
   for (auto& c : cases) {
@@ -30,7 +32,7 @@ TEST(DisplayFit, NewWidgetWithoutPictureHasEmptyScrollbars) {
   for (Fl_Scrollbar* s : {&d.hbar(), &d.vbar()}) {
     EXPECT_EQ(s->value(), 0);
     EXPECT_EQ(s->minimum(), 0);
-    EXPECT_EQ(s->maximum(), 0);   // range 0 .. total - page = 0 .. 0
+    EXPECT_EQ(s->maximum(), 0);  // range 0 .. total - page = 0 .. 0
     EXPECT_EQ(s->slider_size(), 1.0f);
   }
 }
@@ -45,9 +47,12 @@ TEST(DisplayZoom, PositionsFollowFitCentreAndKeptMiddle) {
   EXPECT_FALSE(d.hbar().active());
   EXPECT_FALSE(d.vbar().active());
 
-  struct { float s; int sw, sh, hpos, vpos; } steps[] = {
-    {1, 640, 480, 138, 125},
-    {2, 1280, 960, 458, 364},
+  struct {
+    float s;
+    int sw, sh, hpos, vpos;
+  } steps[] = {
+      {1, 640, 480, 138, 125},
+      {2, 1280, 960, 458, 364},
   };
   for (auto& st : steps) {
     d.scale(st.s);
@@ -64,10 +69,14 @@ TEST(DisplayZoom, PositionsFollowFitCentreAndKeptMiddle) {
 }
 
 TEST(DisplayZoom, MagnificationLimits) {
-  struct { int iw, ih; float s, expect_scale; int sw, sh; } cases[] = {
-    {640, 480, 20, 10, 6400, 4800},                      // at most 10
-    {1000, 800, 0.01f, (float)(32.0 / 800), 40, 32},     // larger limit wins
-    {20, 20, 0.5f, 0.5f, 10, 10},                        // small sides: no limit
+  struct {
+    int iw, ih;
+    float s, expect_scale;
+    int sw, sh;
+  } cases[] = {
+      {640, 480, 20, 10, 6400, 4800},                   // at most 10
+      {1000, 800, 0.01f, (float)(32.0 / 800), 40, 32},  // larger limit wins
+      {20, 20, 0.5f, 0.5f, 10, 10},                     // small sides: no limit
   };
   for (auto& c : cases) {
     std::unique_ptr<Picture> p(grey_picture(c.iw, c.ih));
@@ -98,10 +107,10 @@ TEST(DisplayResize, ZoomKeepsShownSizeAndPullsPositionsBack) {
   Display d;
   d.picture(p->get());
   d.scale(1);
-  d.scroll_to(10000, 10000);   // the far corner: 276, 251
+  d.scroll_to(10000, 10000);  // the far corner: 276, 251
   EXPECT_EQ(d.hbar().value(), 276);
   EXPECT_EQ(d.vbar().value(), 251);
-  d.resize(WX, WY, 585, 350);   // view 564 x 329
+  d.resize(WX, WY, 585, 350);  // view 564 x 329
   EXPECT_EQ(d.scale(), 1.0f);
   EXPECT_EQ(d.shown_w(), 640);
   EXPECT_EQ(d.shown_h(), 480);
@@ -114,7 +123,7 @@ TEST(DisplayResize, ZoomKeepsShownSizeAndPullsPositionsBack) {
   EXPECT_EQ(d.vbar().h(), 350 - 17);
   // Larger than the picture: the upper limit is tested first, so the
   // position becomes shown - view, negative, and is not raised to 0.
-  d.resize(WX, WY, 700, 600);   // view 679 x 579
+  d.resize(WX, WY, 700, 600);  // view 679 x 579
   EXPECT_EQ(d.hbar().value(), -39);
   EXPECT_FALSE(d.hbar().active());
 }
@@ -123,7 +132,7 @@ TEST(DisplayResize, FitModeRefitsToTheNewView) {
   std::unique_ptr<Picture> p(grey_picture(640, 480));
   Display d;
   d.picture(p->get());
-  d.resize(0, 0, 585, 350);   // view 564 x 329
+  d.resize(0, 0, 585, 350);  // view 564 x 329
   EXPECT_EQ(d.shown_w(), 438);
   EXPECT_EQ(d.shown_h(), 329);
 }
@@ -144,9 +153,12 @@ TEST(DisplayPicture, NullPictureSelectsFitAndLeavesScrollbarsUntilResize) {
 TEST(DisplayGamma, TableFollowsTheDisplayGamma) {
   Fl_Image_Display::display_gamma(2.2f);
   for (int i = 0; i < 256; i++) ASSERT_EQ(Fl_Image_Display::gamma_table[i], i);
-  struct { float g; int in, out; } cases[] = {
-    {1.8f, 128, 145}, {2.5f, 128, 117}, {1.8f, 0, 0}, {2.5f, 255, 255},
-    {-1.0f, 0, 255},   // a negative gamma stays in the byte range
+  struct {
+    float g;
+    int in, out;
+  } cases[] = {
+      {1.8f, 128, 145}, {2.5f, 128, 117}, {1.8f, 0, 0},
+      {2.5f, 255, 255}, {-1.0f, 0, 255},  // a negative gamma stays in the byte range
   };
   for (auto& c : cases) {
     Fl_Image_Display::display_gamma(c.g);
@@ -157,10 +169,12 @@ TEST(DisplayGamma, TableFollowsTheDisplayGamma) {
 
 // Degenerate sizes: nothing divides by zero and every side stays drawable.
 TEST(DisplayBadInput, ThinPicturesAndTinyWidgetsKeepPositiveShownSizes) {
-  struct { int iw, ih, ww, wh; float s; } cases[] = {
-    {1, 1, WW, WH, 0},   {1, 300, WW, WH, 0},  {65535, 1, WW, WH, 0},
-    {20, 20, WW, WH, 0.01f}, {640, 480, 0, 0, 0}, {640, 480, 10, 10, 1},
-    {1, 300, WW, WH, 10},
+  struct {
+    int iw, ih, ww, wh;
+    float s;
+  } cases[] = {
+      {1, 1, WW, WH, 0},   {1, 300, WW, WH, 0},   {65535, 1, WW, WH, 0}, {20, 20, WW, WH, 0.01f},
+      {640, 480, 0, 0, 0}, {640, 480, 10, 10, 1}, {1, 300, WW, WH, 10},
   };
   for (auto& c : cases) {
     std::unique_ptr<Picture> p(grey_picture(c.iw, c.ih));

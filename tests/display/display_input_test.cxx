@@ -78,11 +78,18 @@ TEST_F(DisplayInput, ZoomKeysStepFromTheFittedWidthWhateverModifiers) {
 TEST_F(DisplayInput, SpaceAndBackSpaceFireTheCallbackOnlyWithoutModifiers) {
   std::unique_ptr<Picture> p(grey_picture(640, 480));
   d->picture(p->get());
-  struct { int key, state, taken; } cases[] = {
-    {' ', 0, 1}, {FL_BackSpace, 0, 1}, {' ', FL_CAPS_LOCK, 1},
-    {' ', FL_NUM_LOCK | FL_BUTTON1, 1},
-    {' ', FL_SHIFT, 0}, {' ', FL_CTRL, 0}, {FL_BackSpace, FL_ALT, 0},
-    {' ', FL_META, 0}, {'a', 0, 0},
+  struct {
+    int key, state, taken;
+  } cases[] = {
+      {' ', 0, 1},
+      {FL_BackSpace, 0, 1},
+      {' ', FL_CAPS_LOCK, 1},
+      {' ', FL_NUM_LOCK | FL_BUTTON1, 1},
+      {' ', FL_SHIFT, 0},
+      {' ', FL_CTRL, 0},
+      {FL_BackSpace, FL_ALT, 0},
+      {' ', FL_META, 0},
+      {'a', 0, 0},
   };
   for (auto& c : cases) {
     callbacks = 0;
@@ -104,17 +111,17 @@ TEST_F(DisplayInput, NothingIsHandledWithoutAPicture) {
 TEST_F(DisplayInput, DragPansPixelForPixelAndStopsAtTheEdges) {
   std::unique_ptr<Picture> p(grey_picture(640, 480));
   d->picture(p->get());
-  d->scale(1);   // positions 138, 125; range 0..276, 0..251
+  d->scale(1);  // positions 138, 125; range 0..276, 0..251
   ASSERT_EQ(mouse(FL_PUSH, 400, 150), 1);
   EXPECT_EQ(Fl::pushed(), d);
-  mouse(FL_DRAG, 390, 145);   // mouse left and up: the view moves right, down
+  mouse(FL_DRAG, 390, 145);  // mouse left and up: the view moves right, down
   EXPECT_EQ(d->hbar().value(), 148);
   EXPECT_EQ(d->vbar().value(), 130);
-  mouse(FL_DRAG, 100, 0);     // far past the right and bottom edges
+  mouse(FL_DRAG, 100, 0);  // far past the right and bottom edges
   EXPECT_EQ(d->hbar().value(), 276);
   EXPECT_EQ(d->vbar().value(), 251);
-  EXPECT_EQ(d->hbar().maximum(), 276);   // the page stays the view
-  mouse(FL_DRAG, 110, 3);     // back at once: the last position follows
+  EXPECT_EQ(d->hbar().maximum(), 276);  // the page stays the view
+  mouse(FL_DRAG, 110, 3);               // back at once: the last position follows
   EXPECT_EQ(d->hbar().value(), 266);
   EXPECT_EQ(d->vbar().value(), 248);
   EXPECT_EQ(mouse(FL_RELEASE, 110, 3), 1);
@@ -127,10 +134,15 @@ TEST_F(DisplayInput, PressesInTheScrollbarStripsGoToTheGroup) {
   d->picture(p->get());
   // Fit mode: the strips are refused although the scrollbars are hidden;
   // the box border at the left and top is taken.
-  struct { int x, y; bool taken; } presses[] = {
-    {WX + WW - 18, WY + 100, true}, {WX + WW - 17, WY + 100, false},
-    {WX + 100, WY + WH - 18, true}, {WX + 100, WY + WH - 17, false},
-    {WX, WY, true},
+  struct {
+    int x, y;
+    bool taken;
+  } presses[] = {
+      {WX + WW - 18, WY + 100, true},
+      {WX + WW - 17, WY + 100, false},
+      {WX + 100, WY + WH - 18, true},
+      {WX + 100, WY + WH - 17, false},
+      {WX, WY, true},
   };
   for (auto& pr : presses) {
     Fl::e_x = pr.x;

@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   }
   Fl_Double_Window win(600, 405, "e2e reference");
   for (int i = 2; i + 5 < argc; i += 6) {
-    Fl_Input* in = new Fl_Input(std::atoi(argv[i]), std::atoi(argv[i + 1]),
-                                std::atoi(argv[i + 2]), std::atoi(argv[i + 3]));
+    Fl_Input* in = new Fl_Input(std::atoi(argv[i]), std::atoi(argv[i + 1]), std::atoi(argv[i + 2]),
+                                std::atoi(argv[i + 3]));
     in->color(FL_GRAY);
     in->box(FL_FLAT_BOX);
     in->set_output();

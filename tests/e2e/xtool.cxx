@@ -65,8 +65,8 @@ int print_clipboard(Display* d) {
     int format;
     unsigned long n, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, me, prop, 0, 1 << 20, True, AnyPropertyType,
-                           &type, &format, &n, &after, &data) != Success) {
+    if (XGetWindowProperty(d, me, prop, 0, 1 << 20, True, AnyPropertyType, &type, &format, &n,
+                           &after, &data) != Success) {
       std::fprintf(stderr, "e2e_xtool: cannot read the clipboard's text\n");
       return 1;
     }

@@ -52,15 +52,12 @@ inline Entry num(uint16_t tag, uint16_t format, std::vector<int64_t> v) {
   e.tag = tag;
   e.format = format;
   e.nums = v;
-  e.count = (uint32_t)(format == RATIONAL || format == SRATIONAL ? v.size() / 2
-                                                                 : v.size());
+  e.count = (uint32_t)(format == RATIONAL || format == SRATIONAL ? v.size() / 2 : v.size());
   return e;
 }
 inline Entry shrt(uint16_t tag, int64_t v) { return num(tag, SHORT, {v}); }
 inline Entry lng(uint16_t tag, int64_t v) { return num(tag, LONG, {v}); }
-inline Entry rat(uint16_t tag, int64_t n, int64_t d) {
-  return num(tag, RATIONAL, {n, d});
-}
+inline Entry rat(uint16_t tag, int64_t n, int64_t d) { return num(tag, RATIONAL, {n, d}); }
 inline Entry real(uint16_t tag, uint16_t format, double v) {
   Entry e;
   e.tag = tag;
@@ -91,15 +88,13 @@ inline Entry raw(uint16_t tag, uint16_t format, uint32_t count, uint32_t field) 
 
 struct Dir {
   std::vector<Entry> entries;
-  int next = -1;             // index of the next directory, -1: none
-  bool raw_next = false;     // write next_field as the next-directory offset
+  int next = -1;          // index of the next directory, -1: none
+  bool raw_next = false;  // write next_field as the next-directory offset
   uint32_t next_field = 0;
 };
 
 // Unknown codes are written as if they had 1-byte components.
-inline unsigned format_size(uint16_t f) {
-  return f <= kLastFormat ? kFormatSize[f] : 1;
-}
+inline unsigned format_size(uint16_t f) { return f <= kLastFormat ? kFormatSize[f] : 1; }
 
 // Writes numbers in the block's byte order.
 struct Out {
@@ -107,10 +102,22 @@ struct Out {
   std::string b;
   void u8(unsigned v) { b += (char)(v & 0xFF); }
   void u16(unsigned v) {
-    if (mm) { u8(v >> 8); u8(v); } else { u8(v); u8(v >> 8); }
+    if (mm) {
+      u8(v >> 8);
+      u8(v);
+    } else {
+      u8(v);
+      u8(v >> 8);
+    }
   }
   void u32(uint32_t v) {
-    if (mm) { u16(v >> 16); u16(v & 0xFFFF); } else { u16(v & 0xFFFF); u16(v >> 16); }
+    if (mm) {
+      u16(v >> 16);
+      u16(v & 0xFFFF);
+    } else {
+      u16(v & 0xFFFF);
+      u16(v >> 16);
+    }
   }
   void put32(size_t at, uint32_t v) {
     Out o{mm, ""};
@@ -132,16 +139,24 @@ inline std::string value_bytes(const Entry& e, bool mm) {
     } else {
       uint64_t u;
       memcpy(&u, &r, 8);
-      if (mm) { o.u32((uint32_t)(u >> 32)); o.u32((uint32_t)u); }
-      else { o.u32((uint32_t)u); o.u32((uint32_t)(u >> 32)); }
+      if (mm) {
+        o.u32((uint32_t)(u >> 32));
+        o.u32((uint32_t)u);
+      } else {
+        o.u32((uint32_t)u);
+        o.u32((uint32_t)(u >> 32));
+      }
     }
   }
   for (int64_t n : e.nums) {
     unsigned s = format_size(e.format);
     if (e.format == RATIONAL || e.format == SRATIONAL) s = 4;
-    if (s == 1) o.u8((unsigned)n);
-    else if (s == 2) o.u16((unsigned)n);
-    else o.u32((uint32_t)n);
+    if (s == 1)
+      o.u8((unsigned)n);
+    else if (s == 2)
+      o.u16((unsigned)n);
+    else
+      o.u32((uint32_t)n);
   }
   return o.b;
 }
@@ -170,8 +185,14 @@ inline std::string tiff(bool mm, const std::vector<Dir>& dirs, uint32_t first = 
       o.u16(e.tag);
       o.u16(e.format);
       o.u32(e.count);
-      if (e.raw) { o.u32(e.field); continue; }
-      if (e.dir >= 0) { o.u32(at[e.dir]); continue; }
+      if (e.raw) {
+        o.u32(e.field);
+        continue;
+      }
+      if (e.dir >= 0) {
+        o.u32(at[e.dir]);
+        continue;
+      }
       // Placed as the reader will look for it: by count x component size.
       std::string v = value_bytes(e, mm);
       uint64_t size = (uint64_t)e.count * format_size(e.format);
@@ -236,26 +257,33 @@ inline std::string jpeg_with_tiff(const std::string& tiff_block) {
 // next directory IFD1 with the thumbnail, in the given byte order.
 inline std::string camera_like_block(bool mm) {
   auto build = [mm](uint32_t thumb_at) {
-    Dir ifd0{{text(kMake, "Maker\0"), text(kModel, "Model X\0"),
-              shrt(kOrientation, 6), rat(kXResolution, 72, 1),
-              shrt(kResolutionUnit, 3), link(kExifIfd, 1)},
+    Dir ifd0{{text(kMake, "Maker\0"), text(kModel, "Model X\0"), shrt(kOrientation, 6),
+              rat(kXResolution, 72, 1), shrt(kResolutionUnit, 3), link(kExifIfd, 1)},
              3};
-    Dir exif{{rat(kExposureTime, 1, 125), rat(kFNumber, 28, 10),
-              shrt(kExposureProgram, 2), shrt(kIso, 400),
+    Dir exif{{rat(kExposureTime, 1, 125),
+              rat(kFNumber, 28, 10),
+              shrt(kExposureProgram, 2),
+              shrt(kIso, 400),
               text(kExifVersion, "0230", UNDEFINED),
               text(kDateTimeOriginal, "2020:01:02 03:04:05\0"),
               rat(kCompressedBpp, 5, 2),
               num(kBrightness, SRATIONAL, {-3, 2}),
               num(kExposureBias, SRATIONAL, {-1, 3}),
-              rat(kDistance, 7, 2), shrt(kMetering, 5), shrt(kLightSource, 4),
-              shrt(kFlash, 25), rat(kFocalLength, 58, 10),
+              rat(kDistance, 7, 2),
+              shrt(kMetering, 5),
+              shrt(kLightSource, 4),
+              shrt(kFlash, 25),
+              rat(kFocalLength, 58, 10),
               text(kUserComment, std::string("ASCII\0\0\0Hello  ", 15), UNDEFINED),
-              lng(kPixelX, 3000), lng(kPixelY, 2000), link(kInteropIfd, 2),
-              rat(kFocalPlaneXRes, 1000, 1), rat(kFocalPlaneYRes, 500, 1),
+              lng(kPixelX, 3000),
+              lng(kPixelY, 2000),
+              link(kInteropIfd, 2),
+              rat(kFocalPlaneXRes, 1000, 1),
+              rat(kFocalPlaneYRes, 500, 1),
               shrt(kFocalPlaneUnit, 4)}};
     Dir interop{{text(1, "R98\0")}};
-    Dir ifd1{{rat(kXResolution, 300, 1), lng(kThumbOffset, thumb_at),
-              lng(kThumbLength, 16), text(0xC000, "THUMBNAIL-BYTES!", UNDEFINED)}};
+    Dir ifd1{{rat(kXResolution, 300, 1), lng(kThumbOffset, thumb_at), lng(kThumbLength, 16),
+              text(0xC000, "THUMBNAIL-BYTES!", UNDEFINED)}};
     return tiff(mm, {ifd0, exif, interop, ifd1});
   };
   uint32_t at = (uint32_t)build(0).find("THUMBNAIL-BYTES!");

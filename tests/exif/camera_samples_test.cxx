@@ -116,8 +116,8 @@ TEST(CameraFiles, FactsAgreeWithAnIndependentTool) {
 TEST(CameraFiles, EveryCutOfAHeadFailsCleanly) {
   // A file with a COM section, an Exif block with a thumbnail and both
   // kinds of table before its frame header.
-  std::string file = testsupport::read_file(
-      testsupport::camera_file("ianare__Konica_Minolta_DiMAGE_Z3.jpg"));
+  std::string file =
+      testsupport::read_file(testsupport::camera_file("ianare__Konica_Minolta_DiMAGE_Z3.jpg"));
   Reading whole(file);
   ASSERT_EQ(whole.rc, 1);
   size_t head = (size_t)whole.pos;

@@ -58,8 +58,7 @@ TEST(ExifHeader, BadOrShortHeadersFailWithTheirMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.payload));
-    Reading r(jpeg(section(APP1, c.payload)),
-              [](ExifFacts* f) { f->has_exif = true; });
+    Reading r(jpeg(section(APP1, c.payload)), [](ExifFacts* f) { f->has_exif = true; });
     EXPECT_EQ(r.rc, 1);
     EXPECT_FALSE(r.facts.has_exif);
     EXPECT_EQ(r.error, c.error);
@@ -120,8 +119,8 @@ TEST(ExifBlock, BothByteOrdersGiveTheSameRecord) {
 TEST(ExifBlock, FloatAndDoubleValuesAreReadInTheBlocksOrder) {
   for (bool mm : {false, true}) {
     SCOPED_TRACE(mm ? "MM" : "II");
-    Reading r(jpeg_with_tiff(tiff(mm, {Dir{{real(kExposureTime, DOUBLE, 0.004),
-                                            real(kFocalLength, FLOAT, 5.5)}}})));
+    Reading r(jpeg_with_tiff(
+        tiff(mm, {Dir{{real(kExposureTime, DOUBLE, 0.004), real(kFocalLength, FLOAT, 5.5)}}})));
     EXPECT_FLOAT_EQ(r.facts.exposure_time, 0.004f);
     EXPECT_FLOAT_EQ(r.facts.focal_length, 5.5f);
   }
@@ -130,16 +129,16 @@ TEST(ExifBlock, FloatAndDoubleValuesAreReadInTheBlocksOrder) {
 TEST(ExifDirectory, FormatCodes0To12AreAcceptedAndHigherOnesEndTheDirectory) {
   {
     // Code 0 has no size and the number 0: an orientation out of range.
-    Reading r = read_entries({raw(kOrientation, 0, 1, 0x0101)},
-                             [](ExifFacts* f) { f->orientation = 3; });
+    Reading r =
+        read_entries({raw(kOrientation, 0, 1, 0x0101)}, [](ExifFacts* f) { f->orientation = 3; });
     EXPECT_TRUE(r.facts.has_exif);
     EXPECT_EQ(r.facts.orientation, 0);
     EXPECT_EQ(r.error, "Undefined rotation value");
   }
   {
     // In IFD0 the whole block fails; what came before the fault stays.
-    Reading r = read_entries({text(kModel, "Before\0"), raw(kIso, 13, 1, 100),
-                              text(kMake, "After\0")});
+    Reading r =
+        read_entries({text(kModel, "Before\0"), raw(kIso, 13, 1, 100), text(kMake, "After\0")});
     EXPECT_FALSE(r.facts.has_exif);
     EXPECT_EQ(r.error, "Illegal format code in EXIF dir");
     EXPECT_STREQ(r.facts.model, "Before");
@@ -147,9 +146,9 @@ TEST(ExifDirectory, FormatCodes0To12AreAcceptedAndHigherOnesEndTheDirectory) {
   }
   {
     // In the Exif sub-directory only that directory ends.
-    Reading r = read_block(tiff(false, {Dir{{link(kExifIfd, 1), text(kModel, "IFD0 goes on\0")}},
-                                        Dir{{shrt(kIso, 100), raw(kFlash, 13, 1, 1),
-                                             rat(kExposureTime, 1, 50)}}}));
+    Reading r = read_block(
+        tiff(false, {Dir{{link(kExifIfd, 1), text(kModel, "IFD0 goes on\0")}},
+                     Dir{{shrt(kIso, 100), raw(kFlash, 13, 1, 1), rat(kExposureTime, 1, 50)}}}));
     EXPECT_TRUE(r.facts.has_exif);
     EXPECT_EQ(r.error, "Illegal format code in EXIF dir");
     EXPECT_EQ(r.facts.iso, 100);
@@ -170,17 +169,16 @@ TEST(ExifDirectory, ValuesUpToFourBytesLiveInTheEntryLongerOnesInsideTheBlock) {
     const char* make;
   } cases[] = {
       {"four characters in the entry", one_entry_then(text(kMake, "ABCD"), ""), true, "ABCD"},
-      {"five characters behind an offset", one_entry_then(text(kMake, "ABCDE"), ""), true,
-       "ABCDE"},
+      {"five characters behind an offset", one_entry_then(text(kMake, "ABCDE"), ""), true, "ABCDE"},
       {"ending exactly at the block's end",
        one_entry_then(raw(kMake, ASCII, 6, 26), std::string("Canon\0", 6)), true, "Canon"},
       {"ending one byte past it",
        one_entry_then(raw(kMake, ASCII, 7, 26), std::string("Canon\0", 6)), false, ""},
-      {"text without NUL at the block's end",
-       one_entry_then(raw(kMake, ASCII, 5, 26), "Canon"), true, "Canon"},
+      {"text without NUL at the block's end", one_entry_then(raw(kMake, ASCII, 5, 26), "Canon"),
+       true, "Canon"},
       {"offset near 2^32", one_entry_then(raw(kMake, ASCII, 16, 0xFFFFFFF8), ""), false, ""},
-      {"count whose byte count wraps 32 bits",
-       one_entry_then(raw(kMake, LONG, 0x40000001, 8), ""), false, ""},
+      {"count whose byte count wraps 32 bits", one_entry_then(raw(kMake, LONG, 0x40000001, 8), ""),
+       false, ""},
       {"RATIONAL count whose byte count is 2^32",
        one_entry_then(raw(kFNumber, RATIONAL, 0x20000000, 0x01020304), ""), false, ""},
   };
@@ -216,8 +214,11 @@ TEST(ExifTags, OrientationOutsideOneToEightIsZeroAndOnlyAWarning) {
     int64_t value;
     int stored;
     const char* error;
-  } cases[] = {{1, 1, ""}, {8, 8, ""}, {0, 0, "Undefined rotation value"},
-               {9, 0, "Undefined rotation value"}, {65535, 0, "Undefined rotation value"}};
+  } cases[] = {{1, 1, ""},
+               {8, 8, ""},
+               {0, 0, "Undefined rotation value"},
+               {9, 0, "Undefined rotation value"},
+               {65535, 0, "Undefined rotation value"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     Reading r = read_entries({shrt(kOrientation, c.value), text(kModel, "after\0")});
@@ -236,13 +237,19 @@ TEST(ExifTags, ApexValuesFillOnlyAnEmptyExposureOrFNumber) {
   } cases[] = {
       {"shutter speed 8", {num(kShutterSpeed, SRATIONAL, {8, 1})}, 1.0f / 256, 0},
       {"exposure time first",
-       {rat(kExposureTime, 1, 100), num(kShutterSpeed, SRATIONAL, {8, 1})}, 0.01f, 0},
-      {"zero exposure time", {rat(kExposureTime, 0, 1), num(kShutterSpeed, SRATIONAL, {1, 1})},
-       0.5f, 0},
+       {rat(kExposureTime, 1, 100), num(kShutterSpeed, SRATIONAL, {8, 1})},
+       0.01f,
+       0},
+      {"zero exposure time",
+       {rat(kExposureTime, 0, 1), num(kShutterSpeed, SRATIONAL, {1, 1})},
+       0.5f,
+       0},
       {"aperture 4, then max aperture", {rat(kAperture, 4, 1), rat(kMaxAperture, 2, 1)}, 0, 4.0f},
       {"max aperture alone", {rat(kMaxAperture, 2, 1)}, 0, 2.0f},
       {"f-number first", {rat(kFNumber, 56, 10), rat(kAperture, 4, 1)}, 0, 5.6f},
-      {"f-number after aperture replaces it", {rat(kAperture, 4, 1), rat(kFNumber, 28, 10)}, 0,
+      {"f-number after aperture replaces it",
+       {rat(kAperture, 4, 1), rat(kFNumber, 28, 10)},
+       0,
        2.8f},
   };
   for (const auto& c : cases) {
@@ -313,11 +320,13 @@ TEST(ExifTags, UnitsAndSensorWidth) {
       {"sensor width",
        {lng(kPixelX, 3000), lng(kPixelY, 2000), rat(kFocalPlaneXRes, 1000, 1),
         shrt(kFocalPlaneUnit, 4)},
-       7, 0.11811f},
+       7,
+       0.11811f},
       {"the larger dimension counts",
        {lng(kPixelX, 2000), shrt(kPixelY, 3000), rat(kFocalPlaneXRes, 1000, 1),
         shrt(kFocalPlaneUnit, 4)},
-       7, 0.11811f},
+       7,
+       0.11811f},
       {"without a unit", {lng(kPixelX, 3000), rat(kFocalPlaneXRes, 1000, 1)}, 7, 0},
       {"without an x resolution", {lng(kPixelX, 3000), shrt(kFocalPlaneUnit, 4)}, 7, 9},
   };
@@ -379,19 +388,18 @@ TEST(ExifDirectory, ThumbnailNeedsOffsetAndLengthInOneDirectory) {
     unsigned size;
   } cases[] = {
       {"both in IFD0", block({lng(kThumbOffset, 50), lng(kThumbLength, 4)}, {}), 50, 4},
-      {"ending at the block's end", block({lng(kThumbOffset, 50), lng(kThumbLength, 10)}, {}),
-       50, 10},
+      {"ending at the block's end", block({lng(kThumbOffset, 50), lng(kThumbLength, 10)}, {}), 50,
+       10},
       {"one byte too long", block({lng(kThumbOffset, 50), lng(kThumbLength, 11)}, {}), -1, 0},
-      {"in different directories",
-       block({lng(kThumbOffset, 50)}, {lng(kThumbLength, 4)}), -1, 0},
+      {"in different directories", block({lng(kThumbOffset, 50)}, {lng(kThumbLength, 4)}), -1, 0},
       {"offset 0", block({lng(kThumbOffset, 0), lng(kThumbLength, 4)}, {}), -1, 0},
       {"length 0", block({lng(kThumbOffset, 50), lng(kThumbLength, 0)}, {}), -1, 0},
-      {"sum wraps 32 bits",
-       block({lng(kThumbOffset, 0xFFFFFFF0), lng(kThumbLength, 0x20)}, {}), -1, 0},
+      {"sum wraps 32 bits", block({lng(kThumbOffset, 0xFFFFFFF0), lng(kThumbLength, 0x20)}, {}), -1,
+       0},
       {"offset beyond 2^32 keeps its low 32 bits",
        block({real(kThumbOffset, DOUBLE, 4294967296.0 + 52), lng(kThumbLength, 2)}, {}), 52, 2},
-      {"offset not a number",
-       block({real(kThumbOffset, DOUBLE, kNaN), lng(kThumbLength, 2)}, {}), -1, 0},
+      {"offset not a number", block({real(kThumbOffset, DOUBLE, kNaN), lng(kThumbLength, 2)}, {}),
+       -1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -420,12 +428,12 @@ TEST(ExifDirectory, BadLinksFailTheirOwnDirectoryOnly) {
     const char* error;
     const char* model;
   } cases[] = {
-      {"Exif pointer past the block", ifd0_with_pointer(39), false,
-       "Illegal subdirectory link", ""},
-      {"Exif pointer near 2^32", ifd0_with_pointer(0xFFFFFFFF), false,
-       "Illegal subdirectory link", ""},
-      {"Exif pointer to the block's end", ifd0_with_pointer(38), true,
-       "Illegally sized directory", "IF0"},
+      {"Exif pointer past the block", ifd0_with_pointer(39), false, "Illegal subdirectory link",
+       ""},
+      {"Exif pointer near 2^32", ifd0_with_pointer(0xFFFFFFFF), false, "Illegal subdirectory link",
+       ""},
+      {"Exif pointer to the block's end", ifd0_with_pointer(38), true, "Illegally sized directory",
+       "IF0"},
       {"Exif directory without room for its count", ifd0_with_pointer(37), true,
        "Illegally sized directory", "IF0"},
       {"IFD0's next directory past the block",
@@ -438,8 +446,8 @@ TEST(ExifDirectory, BadLinksFailTheirOwnDirectoryOnly) {
        tiff(false, {Dir{{link(kExifIfd, 1), text(kModel, "IFD0\0")}},
                     Dir{{raw(kInteropIfd, LONG, 1, 5000), text(kMake, "not read\0")}}}),
        true, "Illegal subdirectory link", "IFD0"},
-      {"IFD1 through IFD0's next", tiff(false, {Dir{{}, 1}, Dir{{text(kModel, "IFD1\0")}}}),
-       true, "", "IFD1"},
+      {"IFD1 through IFD0's next", tiff(false, {Dir{{}, 1}, Dir{{text(kModel, "IFD1\0")}}}), true,
+       "", "IFD1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -497,14 +505,13 @@ TEST(ExifDirectory, ReadsAtTheBlocksEndStayInside) {
     const char* model;
     const char* comment;
   } cases[] = {
-      {"no room for the next offset", cut(tiff(false, {Dir{{text(kModel, "M\0")}}}), 4), "M",
-       ""},
+      {"no room for the next offset", cut(tiff(false, {Dir{{text(kModel, "M\0")}}}), 4), "M", ""},
       {"half a next offset", cut(tiff(false, {Dir{{text(kModel, "M\0")}}}), 2), "M", ""},
       {"RATIONAL without components last",
        cut(tiff(false, {Dir{{text(kModel, "M\0"), raw(kFNumber, RATIONAL, 0, 0x01020304)}}}), 4),
        "M", ""},
-      {"short user comment last",
-       cut(tiff(false, {Dir{{text(kUserComment, "AS", UNDEFINED)}}}), 4), "", "AS"},
+      {"short user comment last", cut(tiff(false, {Dir{{text(kUserComment, "AS", UNDEFINED)}}}), 4),
+       "", "AS"},
       {"user comment of its code only, at the end",
        tiff(false, {Dir{{raw(kUserComment, UNDEFINED, 5, 26)}}}) + "ASCII", "", ""},
       {"model text running into the end", cut(tiff(false, {Dir{{text(kModel, "ABCD")}}}), 4),

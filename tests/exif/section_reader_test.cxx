@@ -27,8 +27,8 @@ std::string times(int n, const std::string& s) {
 }  // namespace
 
 TEST(SectionReader, InputWithoutStartOfImageIsLeftUnread) {
-  const std::string cases[] = {"", std::string("\xFF", 1), "GIF89a........",
-                               "\xD8\xFF\xE1\x00\x02", "\xFF\xD9\xFF\xD8"};
+  const std::string cases[] = {"", std::string("\xFF", 1), "GIF89a........", "\xD8\xFF\xE1\x00\x02",
+                               "\xFF\xD9\xFF\xD8"};
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(testing::PrintToString(bytes));
     Reading r(bytes, [](ExifFacts* f) { strcpy(f->model, "kept"); });
@@ -55,8 +55,7 @@ TEST(SectionReader, UpToSixFillBytesMayPrecedeAMarkerCode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fill);
-    Reading r(soi() + std::string(c.fill, '\xFF') + after_ff +
-              sof(SOF0, 10, 20, 3) + sos());
+    Reading r(soi() + std::string(c.fill, '\xFF') + after_ff + sof(SOF0, 10, 20, 3) + sos());
     EXPECT_EQ(r.rc, c.rc);
     EXPECT_EQ(r.printed, c.printed);
     EXPECT_EQ(r.error, "");
@@ -80,8 +79,7 @@ TEST(SectionReader, BadLengthsEarlyEndsAndEndOfImage) {
       {"end after fill bytes", soi() + dqt() + "\xFF\xFF", 0, "invalid marker", ""},
       {"end in a body", soi() + std::string("\xFF\xE2\x00\x10", 4) + "abc", 0,
        "Premature end of file?", ""},
-      {"EOI before SOS", soi() + dqt() + section(EOI, "") + sos(), 0, "",
-       "No image in jpeg!\n"},
+      {"EOI before SOS", soi() + dqt() + section(EOI, "") + sos(), 0, "", "No image in jpeg!\n"},
       {"EOI without a length", soi() + dqt() + eoi(), 0, "invalid marker", ""},
       {"length 2 is an empty section", soi() + section(APP0 + 2, "") + sos(), 1, "", ""},
       {"SOI and RST codes carry a length too",
@@ -104,15 +102,13 @@ TEST(SectionReader, TwentyKeptSectionsAreTheLimitWhateverComesNext) {
     const char* error;
   } cases[] = {
       {"SOS as the 20th", soi() + times(19, dqt()) + sos(), 1, ""},
-      {"SOS as the 21st", soi() + times(20, dqt()) + sos(), 0,
-       "Too many sections in jpg file"},
-      {"EOI as the 21st", soi() + times(20, dqt()) + eoi(), 0,
-       "Too many sections in jpg file"},
+      {"SOS as the 21st", soi() + times(20, dqt()) + sos(), 0, "Too many sections in jpg file"},
+      {"EOI as the 21st", soi() + times(20, dqt()) + eoi(), 0, "Too many sections in jpg file"},
       {"no SOS at all", soi() + times(25, dqt()), 0, "Too many sections in jpg file"},
       {"dropped sections do not count",
        soi() + com("kept") + times(5, section(APP0, "JFIF")) +
-           times(5, section(APP1, "http://ns.adobe.com/xap/1.0/")) +
-           section(APP1, "Ex") + times(3, com("dropped")) + times(18, dqt()) + sos(),
+           times(5, section(APP1, "http://ns.adobe.com/xap/1.0/")) + section(APP1, "Ex") +
+           times(3, com("dropped")) + times(18, dqt()) + sos(),
        1, ""},
       {"Exif sections count", soi() + times(19, exif_with_model("A")) + sos(), 1, ""},
       {"20 Exif sections then SOS", soi() + times(20, exif_with_model("A")) + sos(), 0,
@@ -134,8 +130,8 @@ TEST(SectionReader, FrameHeaderGivesSizeColourAndProcess) {
   } cases[] = {
       {"progressive colour", sof(SOF0 + 2, 480, 640, 3), 480, 640, 1, 0xC2},
       {"grey", sof(SOF0, 10, 20, 1), 10, 20, 0, 0xC0},
-      {"big-endian in an II file", exif_with_model("A") + sof(SOF0 + 1, 0x0102, 0x0304, 3),
-       0x0102, 0x0304, 1, 0xC1},
+      {"big-endian in an II file", exif_with_model("A") + sof(SOF0 + 1, 0x0102, 0x0304, 3), 0x0102,
+       0x0304, 1, 0xC1},
       {"a later frame header wins", sof(SOF0, 1, 2, 3) + sof(SOF15, 3, 4, 1), 3, 4, 0, 0xCF},
       {"DHT, JPG and DAC are no frame headers",
        section(DHT, "\x08\x00\x10\x00\x20\x03") + section(JPG, "\x08\x00\x10\x00\x20\x03") +
@@ -211,8 +207,8 @@ TEST(SectionReader, ExifSectionsDecideHasExifAndFailuresDoNotStopTheLoop) {
       {"good then failing", jpeg(exif_with_model("A") + bad_exif()), 1, false, 640},
       {"failing then good", jpeg(bad_exif() + exif_with_model("A")), 1, true, 640},
       {"cut short after the block", soi() + exif_with_model("A") + "\xFF\xC0\x00", 0, true, 0},
-      {"other APP1 leaves the flag", jpeg(section(APP1, "http://ns.adobe.com/xap/1.0/")),
-       1, true, 640},
+      {"other APP1 leaves the flag", jpeg(section(APP1, "http://ns.adobe.com/xap/1.0/")), 1, true,
+       640},
       {"APP1 too short for a name", jpeg(section(APP1, "Ex")), 1, true, 640},
   };
   for (const auto& c : cases) {

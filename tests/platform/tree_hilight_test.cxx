@@ -36,15 +36,15 @@ TEST(TreeHilight, CallbacksReportTheOldEntryThenTheNewOneAndNothingForNoChange) 
   Node* b = l.b;
   struct Step {
     Node* set;
-    std::vector<Event> events;   // hilighted: what get_hilighted() gave inside
+    std::vector<Event> events;  // hilighted: what get_hilighted() gave inside
     Node* selected;
   } steps[] = {
-    {nullptr, {}, nullptr},                             // none to none
-    {a, {{FLU_HILIGHTED, a, a}}, a},                    // first highlight
-    {a, {}, a},                                         // already highlighted
-    {b, {{FLU_UNHILIGHTED, a, b}, {FLU_HILIGHTED, b, b}}, b},
-    {nullptr, {{FLU_UNHILIGHTED, b, nullptr}}, nullptr}, // no FLU_HILIGHTED for null
-    {nullptr, {}, nullptr},
+      {nullptr, {}, nullptr},           // none to none
+      {a, {{FLU_HILIGHTED, a, a}}, a},  // first highlight
+      {a, {}, a},                       // already highlighted
+      {b, {{FLU_UNHILIGHTED, a, b}, {FLU_HILIGHTED, b, b}}, b},
+      {nullptr, {{FLU_UNHILIGHTED, b, nullptr}}, nullptr},  // no FLU_HILIGHTED for null
+      {nullptr, {}, nullptr},
   };
   int i = 0;
   for (const Step& s : steps) {

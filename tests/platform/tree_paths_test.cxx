@@ -16,10 +16,16 @@ using Paths = std::vector<std::string>;
 TEST(TreeOrder, LeavesFollowByteOrderWhateverTheAddOrder) {
   // Capitals before small letters, a subdirectory's files where its name
   // sorts, digits compared as bytes, bytes above 127 after ASCII.
-  const Paths added = {"/r/b.jpg", "/r/C.jpg", "/r/a/x.jpg", "/r/img9.jpg",
-                       "/r/img10.jpg", "/r/\xC3\xA9t\xC3\xA9.jpg", "/r/_u.jpg"};
-  const Paths expected = {"/r/C.jpg", "/r/_u.jpg", "/r/a/x.jpg", "/r/b.jpg",
-                          "/r/img10.jpg", "/r/img9.jpg", "/r/\xC3\xA9t\xC3\xA9.jpg"};
+  const Paths added = {"/r/b.jpg",    "/r/C.jpg",     "/r/a/x.jpg",
+                       "/r/img9.jpg", "/r/img10.jpg", "/r/\xC3\xA9t\xC3\xA9.jpg",
+                       "/r/_u.jpg"};
+  const Paths expected = {"/r/C.jpg",
+                          "/r/_u.jpg",
+                          "/r/a/x.jpg",
+                          "/r/b.jpg",
+                          "/r/img10.jpg",
+                          "/r/img9.jpg",
+                          "/r/\xC3\xA9t\xC3\xA9.jpg"};
   std::vector<int> order(added.size());
   for (size_t i = 0; i < order.size(); i++) order[i] = (int)i;
   std::mt19937 shuffler(7);
@@ -44,14 +50,14 @@ TEST(TreePaths, FindPathAndFindRoundTrip) {
     const char* added;
     const char* list_path;
   } cases[] = {
-    {"/home/u/a.jpg", "/home/u/a.jpg"},
-    {"home/u/a.jpg", "/home/u/a.jpg"},                // no leading "/"
-    {"//server/share/a.jpg", "//server/share/a.jpg"}, // network share keeps "//"
-    {"C://a.jpg", "/C:/a.jpg"},                       // drive root's doubled "/" folds
-    {"/home/u//sub//b.jpg", "/home/u/sub/b.jpg"},
-    {"/home/u/x\\y.jpg", "/home/u/x\\y.jpg"},         // backslashes are kept
-    {"/home/u/a\\/b.jpg", "/home/u/a\\/b.jpg"},       // "/" after one splits too
-    {"/home/u/xy.jpg", "/home/u/xy.jpg"},             // not the same as x\y.jpg
+      {"/home/u/a.jpg", "/home/u/a.jpg"},
+      {"home/u/a.jpg", "/home/u/a.jpg"},                 // no leading "/"
+      {"//server/share/a.jpg", "//server/share/a.jpg"},  // network share keeps "//"
+      {"C://a.jpg", "/C:/a.jpg"},                        // drive root's doubled "/" folds
+      {"/home/u//sub//b.jpg", "/home/u/sub/b.jpg"},
+      {"/home/u/x\\y.jpg", "/home/u/x\\y.jpg"},    // backslashes are kept
+      {"/home/u/a\\/b.jpg", "/home/u/a\\/b.jpg"},  // "/" after one splits too
+      {"/home/u/xy.jpg", "/home/u/xy.jpg"},        // not the same as x\y.jpg
   };
   Flu_Tree_Browser t(0, 0, 100, 100);
   std::vector<Node*> added;
@@ -76,8 +82,8 @@ TEST(TreePaths, FindGivesNullForTextsThatAreNoListPath) {
   Flu_Tree_Browser t(0, 0, 100, 100);
   t.add("/home/u/a.jpg");
   t.add("//server/s/b.jpg");
-  for (const char* text : {"", "home/u/a.jpg", "/home/u/a.jp", "/home/u/a.jpg/",
-                           "/home//u/a.jpg", "/server/s/b.jpg", "/home/u/b.jpg"})
+  for (const char* text : {"", "home/u/a.jpg", "/home/u/a.jp", "/home/u/a.jpg/", "/home//u/a.jpg",
+                           "/server/s/b.jpg", "/home/u/b.jpg"})
     EXPECT_EQ(t.find(text), nullptr) << text;
   EXPECT_EQ(t.find(nullptr), nullptr);
   EXPECT_STREQ(t.find_path(nullptr), "");
@@ -88,7 +94,7 @@ TEST(TreeWalk, FirstAndNextLeafSkipBranchesAndEmptyDirectories) {
   EXPECT_EQ(t.first_leaf(), nullptr);
   EXPECT_EQ(t.get_root()->first_leaf(), nullptr);
 
-  t.add("/r/a/");            // a directory without files
+  t.add("/r/a/");  // a directory without files
   EXPECT_EQ(t.first_leaf(), nullptr);
   t.add("/r/b/c/d/deep.jpg");
   t.add("/r/e/");

@@ -173,13 +173,16 @@ TEST(TreeWidget, NavigationKeysMoveTheHighlightWithinTheList) {
   lw.measure_lines();
   const int page = lw.page;
   struct Case {
-    int start;   // index of the highlighted entry, -1 for none
+    int start;  // index of the highlighted entry, -1 for none
     int key;
     int expected;
   } cases[] = {
-    {-1, FL_Down, 0}, {-1, FL_Up, 0}, {0, FL_Up, 0}, {5, FL_Up, 4}, {5, FL_Down, 6},
-    {19, FL_Down, 19}, {0, FL_Page_Down, page}, {19, FL_Page_Up, 19 - page},
-    {18, FL_Page_Down, 19}, {1, FL_Page_Up, 0}, {7, FL_Home, 0}, {7, FL_End, 19},
+      {-1, FL_Down, 0},        {-1, FL_Up, 0},
+      {0, FL_Up, 0},           {5, FL_Up, 4},
+      {5, FL_Down, 6},         {19, FL_Down, 19},
+      {0, FL_Page_Down, page}, {19, FL_Page_Up, 19 - page},
+      {18, FL_Page_Down, 19},  {1, FL_Page_Up, 0},
+      {7, FL_Home, 0},         {7, FL_End, 19},
   };
   Recorder rec(*lw.tree);
   for (const Case& c : cases) {

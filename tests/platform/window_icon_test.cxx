@@ -28,9 +28,8 @@ std::vector<unsigned long> net_wm_icon(Fl_Window* w) {
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(fl_display, fl_xid(w), prop, 0, 1 << 20, False,
-                         XA_CARDINAL, &type, &format, &count, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(fl_display, fl_xid(w), prop, 0, 1 << 20, False, XA_CARDINAL, &type,
+                         &format, &count, &after, &data) == Success &&
       data && format == 32) {
     unsigned long* v = (unsigned long*)data;  // Xlib hands 32-bit items as longs
     out.assign(v, v + count);

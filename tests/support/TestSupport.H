@@ -13,9 +13,9 @@ namespace testsupport {
 const std::string& home();
 
 // Path of the toolkit's preferences file and data folder under that HOME.
-std::string prefs_file();      // $HOME/.fltk/qorvalex/picscr.prefs
-std::string userdata_dir();    // $HOME/.fltk/qorvalex/picscr/
-std::string database_file();   // $HOME/.fltk/qorvalex/picscr/picscr.db
+std::string prefs_file();     // $HOME/.fltk/qorvalex/picscr.prefs
+std::string userdata_dir();   // $HOME/.fltk/qorvalex/picscr/
+std::string database_file();  // $HOME/.fltk/qorvalex/picscr/picscr.db
 
 // Make FLTK's own file chooser the one Fl_Native_File_Chooser shows, by the
 // toolkit's options file in the test's HOME (the program stays unchanged).
@@ -26,7 +26,7 @@ std::string samples_dir();
 std::string camera_file(const std::string& name);  // samples/cameras/NAME
 
 // Whole-file helpers.
-std::string read_file(const std::string& path);     // "" when missing
+std::string read_file(const std::string& path);  // "" when missing
 bool write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
 
@@ -39,7 +39,7 @@ class TempTree {
   TempTree& operator=(const TempTree&) = delete;
 
   const std::string& root() const { return root_; }
-  std::string path(const std::string& rel) const;   // root + "/" + rel
+  std::string path(const std::string& rel) const;  // root + "/" + rel
 
   // Each makes missing parent folders and returns the full path.
   std::string file(const std::string& rel, const std::string& bytes = "");

@@ -31,9 +31,7 @@ void use_fltk_chooser() {
 }
 
 std::string samples_dir() { return PICSCRIBER_SAMPLES_DIR; }
-std::string camera_file(const std::string& name) {
-  return samples_dir() + "/cameras/" + name;
-}
+std::string camera_file(const std::string& name) { return samples_dir() + "/cameras/" + name; }
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
