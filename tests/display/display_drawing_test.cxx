@@ -46,6 +46,18 @@ class DisplayDrawing : public ::testing::Test {
   }
 };
 
+// One pixel of a drawing and the colour it must have.
+struct ExpectedPixel {
+  int x, y;
+  unsigned rgb;
+};
+
+template <size_t N>
+void expect_pixels(const std::vector<unsigned char>& px, const ExpectedPixel (&points)[N]) {
+  for (const ExpectedPixel& pt : points)
+    EXPECT_EQ(rgb_at(px, pt.x, pt.y), pt.rgb) << pt.x << "," << pt.y;
+}
+
 // Source bytes of one produced line, X..X+N-1 of line Y.
 std::vector<int> line(Display* d, int x, int y, int n, int depth) {
   std::vector<unsigned char> buf((size_t)n * depth);
@@ -62,10 +74,7 @@ TEST_F(DisplayDrawing, FitModeCentresThePictureInTheInnerArea) {
   w.display->picture(p->get());
   std::vector<unsigned char> px = render(w, FL_DAMAGE_ALL);
   const unsigned box = rgb_of(w.display->color());
-  struct {
-    int x, y;
-    unsigned rgb;
-  } points[] = {
+  const ExpectedPixel points[] = {
       {250, 45, RED},
       {249, 100, box},
       {300, 44, box},  // top-left corner
@@ -79,7 +88,7 @@ TEST_F(DisplayDrawing, FitModeCentresThePictureInTheInnerArea) {
       {300, 159, RED},
       {300, 160, BLUE},
   };
-  for (auto& pt : points) EXPECT_EQ(rgb_at(px, pt.x, pt.y), pt.rgb) << pt.x << "," << pt.y;
+  expect_pixels(px, points);
   EXPECT_FALSE(w.display->hbar().visible());
 }
 
@@ -89,10 +98,7 @@ TEST_F(DisplayDrawing, ZoomDrawsTheScrolledPartAndTheCornerSquare) {
   w.display->picture(p->get());
   w.display->scale(1);  // positions 138 and 125
   std::vector<unsigned char> px = render(w, FL_DAMAGE_ALL, MAGENTA);
-  struct {
-    int x, y;
-    unsigned rgb;
-  } points[] = {
+  const ExpectedPixel points[] = {
       {212, 37, RED},
       {393, 100, RED},
       {394, 100, GREEN},  // 320 - 138 = 182
@@ -102,7 +108,7 @@ TEST_F(DisplayDrawing, ZoomDrawsTheScrolledPartAndTheCornerSquare) {
       {580, 270, rgb_of(FL_GRAY)},
       {594, 284, rgb_of(FL_GRAY)},  // corner square
   };
-  for (auto& pt : points) EXPECT_EQ(rgb_at(px, pt.x, pt.y), pt.rgb) << pt.x << "," << pt.y;
+  expect_pixels(px, points);
   // The shrunk box's border ends where the strips begin.
   EXPECT_NE(rgb_at(px, 210, 100), MAGENTA);
   EXPECT_NE(rgb_at(px, 577, 100), MAGENTA);
@@ -116,15 +122,12 @@ TEST_F(DisplayDrawing, ScrollRedrawLeavesBorderAndCornerAlone) {
   w.display->scale(1);
   w.display->scroll_to(0, 0);
   std::vector<unsigned char> px = render(w, FL_DAMAGE_SCROLL, MAGENTA);
-  struct {
-    int x, y;
-    unsigned rgb;
-  } points[] = {
+  const ExpectedPixel points[] = {
       {210, 100, MAGENTA}, {211, 100, MAGENTA}, {300, 35, MAGENTA},  // border
       {580, 270, MAGENTA}, {594, 284, MAGENTA},                      // corner
       {212, 37, RED},      {531, 100, RED},     {532, 100, GREEN},   // inside
   };
-  for (auto& pt : points) EXPECT_EQ(rgb_at(px, pt.x, pt.y), pt.rgb) << pt.x << "," << pt.y;
+  expect_pixels(px, points);
 }
 
 TEST_F(DisplayDrawing, AlphaIsDroppedAndEachDepthReadsItsOwnPixels) {
