@@ -26,11 +26,15 @@ const long long kGifPixelsPerByte = 512;
 //   that entry its own prefix, and 4095 twice more in a row would then
 //   repeat its string for ever.
 // A code above the one to be defined, or the end code, ends its decoding.
+// The data must give at least one pixel: the reader lists the colours its
+// pixels use as the pixmap's colour table, and a picture of no listed
+// colour makes the toolkit read that empty table as the first row.
 bool lzw_stays_in_tables(PictureBytes& in, int min_code_size, int colours) {
   const int clear = 1 << min_code_size, end = clear + 1, first_free = clear + 2;
   int size = min_code_size + 1, mask = (1 << size) - 1, free_code = first_free;
   int old = clear;
   bool looped = false;  // the last entry defined is its own prefix
+  bool pixels = false;  // a code has given pixels
 
   // The data sub-blocks end inside the file (checked before): the reader
   // stops at their terminator, and so does this.
@@ -84,8 +88,9 @@ bool lzw_stays_in_tables(PictureBytes& in, int min_code_size, int colours) {
       }
     }
     old = code;
+    pixels = true;
   }
-  return true;
+  return pixels;
 }
 
 }  // namespace
@@ -98,8 +103,9 @@ bool lzw_stays_in_tables(PictureBytes& in, int min_code_size, int colours) {
 //          entries of 3 bytes follows the next two bytes
 //   11  1  background colour 12  1  aspect ratio
 //   then blocks, up to the first image:
-//     21 label n, [label F9 and n 4: 4 bytes, n = next byte], then n bytes
-//        and further sub-blocks (a length byte each) until a length of 0
+//     21 label n, [label F9 and n 4: 1 flags (bit 0: a transparent colour),
+//        2 delay, 1 transparent colour, n = next byte], then n bytes and
+//        further sub-blocks (a length byte each) until a length of 0
 //     2C image: 2 x, 2 y, 2 width, 2 height, 1 flags (bit 7 set: a local
 //        colour table of 2^((flags & 7) + 1) entries follows), 1 LZW
 //        minimum code size, then the data sub-blocks until a length of 0
@@ -111,7 +117,9 @@ bool lzw_stays_in_tables(PictureBytes& in, int min_code_size, int colours) {
 // entries and its colour map 256, which minimum code sizes of 2 to 8 (the
 // format's own range) keep it within. It colours pixels from the local
 // table, else the global one (a code size above the table's bits is cut to
-// the table), else from a grey ramp of one entry per pixel code.
+// the table), else from a grey ramp of one entry per pixel code. It swaps
+// a transparent colour with colour 0 in the pixels and the table, so the
+// transparent colour must be one of the table's.
 bool gif_decodable(PictureBytes& in) {
   in.seek(10);
   int flags = in.get();
@@ -119,6 +127,8 @@ bool gif_decodable(PictureBytes& in) {
   const bool global = flags & 0x80;
   const int global_bits = (flags & 7) + 1;
   if (global && !in.skip(3LL << global_bits)) return false;
+  bool transparency = false;
+  int transparent = 0;
   for (;;) {
     int c = in.get();
     if (c < 0) return false;
@@ -127,7 +137,10 @@ bool gif_decodable(PictureBytes& in) {
     int label = in.get();
     int n = in.get();
     if (label == 0xF9 && n == 4) {
-      if (!in.skip(4)) return false;
+      // The last such block gives the colour; any of them turns it on.
+      if (in.get() & 1) transparency = true;
+      if (!in.skip(2)) return false;
+      transparent = in.get();
       n = in.get();
     }
     while (n > 0) {
@@ -153,6 +166,7 @@ bool gif_decodable(PictureBytes& in) {
   const int min_code_size = in.get();
   if (min_code_size < 2 || min_code_size > 8) return false;
   if (colours == 0 || colours > 1 << min_code_size) colours = 1 << min_code_size;
+  if (transparency && transparent >= colours) return false;
 
   // The reader takes a byte of data before it looks at the first length,
   // so an image without data would have it read past the terminator.

@@ -340,7 +340,7 @@ std::vector<PictureCase> picture_cases() {
       {"png_grey_alpha", png(3, 2, 8, 4), true, shows},
       {"png_palette", png(3, 2, 4, 3), true, shows},
       {"png_rgba_16bit", png(3, 2, 16, 6), true, shows},
-      {"png_grey_with_trns", png(3, 2, 8, 0, false, png_chunk("tRNS", "\0\0")), true, shows},
+      {"png_grey_with_trns", png(3, 2, 8, 0, false, png_chunk("tRNS", bytes(2))), true, shows},
       {"png_interlaced", png(11, 9, 8, 2, true), true, shows},
       {"png_wrapping", png_wrapping(), false, fails},
       {"png_after_another_chunk",
@@ -467,7 +467,7 @@ std::vector<PictureCase> picture_cases() {
       {"gif_code_size_8", gif(2, 1, 8, {kClear, 0, 1, kEnd}), true, shows},
       {"gif_code_size_9",
        gif_screen(2, 1) + "\x2C" + le32(0) + le16(2) + le16(1) + '\0' + '\x09' +
-           sub_blocks("\x00\x02\x04") + "\x3B",
+           sub_blocks(std::string("\x00\x02\x04", 3)) + "\x3B",
        false, fails},
       // Reported: sizes 12 (no colour table) and 56 corrupted the heap;
       // size 0 with the file ending after it never returned.
@@ -508,6 +508,16 @@ std::vector<PictureCase> picture_cases() {
                        "\x03\x00\x02\x00\x00\x02\x03\x8C\x03\x51\x00\x3B",
                        40),
        false, fails},
+      // Found by the load-road fuzzer: a transparent colour of 28 under a
+      // 2-colour table left the picture no colour of the table, and the
+      // toolkit read the empty table as the first row.
+      {"gif_transparent_colour_beyond_its_table",
+       gif_screen(2, 2) + std::string("\x21\xF9\x04\x01\x00\xFF\x1C\x00", 8) + gif_small_data(2, 2),
+       false, fails},
+      {"gif_transparent_colour_in_its_table",
+       gif_screen(2, 2) + std::string("\x21\xF9\x04\x01\x00\xFF\x01\x00", 8) + gif_small_data(2, 2),
+       true, shows},
+      {"gif_data_without_a_pixel", gif(2, 2, 2, {kClear, kEnd}), false, fails},
       {"gif_pixel_code_beyond_its_table", gif(4, 1, 2, {kClear, 2, 3, 2, 3, kEnd}), false, fails},
       {"gif_code_to_be_defined_after_a_clear", gif(4, 1, 2, {kClear, 0, 1, kClear, 6, kEnd}), false,
        fails},
@@ -555,7 +565,7 @@ std::vector<PictureCase> picture_cases() {
       {"pnm_p4_a_byte_short", std::string("P4\n9 2\n\x55\x80\xAA", 10), false, fails},
       {"pnm_p2_a_byte_a_sample", "P2\n3 2\n255\n012345", true, shows},
       {"pnm_p2_fewer_bytes_than_samples", "P2\n3 2\n255\n01234", false, fails},
-      {"pnm_zero_width_passed_over", "P5\n0 2\n255\n\0\0", false, fails},
+      {"pnm_zero_width_passed_over", std::string("P5\n0 2\n255\n\0\0", 13), false, fails},
 
       // ---- XBM: a bitmap cannot be shown, and its reader leaks: none decoded.
       {"xbm_8x1", "#define a_width 8\n#define a_height 1\nstatic char a_bits[] = {\n0x00 };\n",
