@@ -2,6 +2,7 @@
 
 #include "Dialogs.H"
 #include "path_size.H"
+#include "regular_file.H"
 #include "settings.H"
 #include "sql_statement.H"
 
@@ -145,11 +146,19 @@ int ExportWindow::export_to(const char* path) {
   // comparison sees the whole text however long it is.
   std::string last_dir;
 
+  // Only a regular file, or a new one: opening a named pipe waits for a
+  // reader (the window would freeze for good), and a device or socket is
+  // no caption file.
   errno = 0;
-  ExportFile out = {fopen(path, "a"), 0};
+  const char* kind;
+  ExportFile out = {append_regular_file(path, &kind), 0};
   if (!out.f) {
-    snprintf(error_text, sizeof(error_text), "Export failed: cannot open %.900s (%s).", path,
-             strerror(failure_reason()));
+    if (kind)
+      snprintf(error_text, sizeof(error_text),
+               "Export failed: %.900s is %s, not a regular file. Nothing was written.", path, kind);
+    else
+      snprintf(error_text, sizeof(error_text), "Export failed: cannot open %.900s (%s).", path,
+               strerror(failure_reason()));
     return OPEN_FAILED;
   }
 
