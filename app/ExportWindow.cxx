@@ -1,6 +1,7 @@
 #include "ExportWindow.H"
 
 #include "Dialogs.H"
+#include "one_line.H"
 #include "path_size.H"
 #include "regular_file.H"
 #include "settings.H"
@@ -38,6 +39,12 @@ static_assert(sql_length(cur_dir_sql) == 81, "the current-directory statement te
 // failed without saying why counts as an I/O error.
 int failure_reason() { return errno ? errno : EIO; }
 
+// One column of the current row as a text and its length; NULL gives "".
+struct Column {
+  const char* text;
+  size_t len;
+};
+
 // The open export file. The first failed write stops all further output and
 // keeps its reason, so the export can say why it stopped.
 struct ExportFile {
@@ -54,12 +61,17 @@ struct ExportFile {
     errno = 0;
     if (fputc(c, f) == EOF) err = failure_reason();
   }
-};
-
-// One column of the current row as a text and its length; NULL gives "".
-struct Column {
-  const char* text;
-  size_t len;
+  // A caption or category/rating: a line break stored in one (by another
+  // program) is written as a space, so that the line stays the picture's
+  // only line.
+  void put_one_line(const Column& c) {
+    if (!has_line_break(c.text, c.len)) {
+      put(c.text, c.len);
+      return;
+    }
+    std::string line = one_line(c.text, c.len);
+    put(line.data(), line.size());
+  }
 };
 
 Column column(sqlite3_stmt* st, int i) {
@@ -196,10 +208,10 @@ int ExportWindow::export_to(const char* path) {
     out.put(file.text, file.len);
     if (with_catrate) {
       out.put(' ');
-      out.put(catrate.text, catrate.len);
+      out.put_one_line(catrate);
     }
     out.put(' ');
-    out.put(caption.text, caption.len);
+    out.put_one_line(caption);
     out.put('\n');
   }
 

@@ -45,8 +45,8 @@ class nWindow : public Fl_Double_Window {
   Fl_Input* date_out;      // read-only: date and time, or "(no EXIF info)"
   Fl_Input* exposure_out;  // read-only: aperture and exposure time
   Fl_Input* info_out;      // read-only: size and camera model, or a status
-  Fl_Input* caption_in;    // the caption
-  Fl_Input* catrate_in;    // the category/rating
+  Fl_Input* caption_in;    // the caption (an Fl_Caption_Input)
+  Fl_Input* catrate_in;    // the category/rating (an Fl_Caption_Input)
   Fl_Input* root_in;       // read-only: root directory (dir key); its label
                            // shows the number of files found
   Fl_Button* write_btn;    // "Write"

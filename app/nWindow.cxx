@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include "Fl_Caption_Input.H"
 #include "Fl_Image_Display.H"
 #include "Flu_Tree_Browser.H"
 #include "WindowIcon.H"
@@ -37,8 +38,8 @@ nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
   date_out = new Fl_Input(210, 305, 150, 20);
   exposure_out = new Fl_Input(360, 305, 235, 20);
   info_out = new Fl_Input(210, 325, 385, 20);
-  caption_in = new Fl_Input(210, 350, 305, 25);
-  catrate_in = new Fl_Input(515, 350, 40, 25);
+  caption_in = new Fl_Caption_Input(210, 350, 305, 25);
+  catrate_in = new Fl_Caption_Input(515, 350, 40, 25);
   write_btn = new Fl_Button(555, 350, 40, 25, "Write");
   end();
 

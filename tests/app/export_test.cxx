@@ -381,6 +381,21 @@ TEST_F(ExportTest, OnlyRegularFilesAreAppendedToAndSpecialFilesAreRefused) {
   close(listener);
 }
 
+// A line break stored in a caption or a category/rating (a row written by
+// another program) is written as a space, so that every line stays one
+// picture's line: read back as a caption file, "/b.jpg" keeps its own.
+TEST_F(ExportTest, LineBreaksInStoredTextsAreWrittenAsSpaces) {
+  captions.add({
+      {"/r", "/a.jpg", "first line\n/b.jpg injected", "x\r\ny"},
+      {"/r", "/b.jpg", "own\rcaption\n", "\n"},
+  });
+  EXPECT_EQ(run({false, false, true}, "/r"),
+            "/a.jpg x y first line /b.jpg injected\n/b.jpg   own caption \n");
+  remove(out.c_str());
+  EXPECT_EQ(run({true, true, false}, "/r"),
+            "/r:\n/a.jpg first line /b.jpg injected\n/b.jpg own caption \n");
+}
+
 TEST_F(ExportTest, FailingStepIsReportedAndKeepsTheLinesWrittenBeforeIt) {
   // A view whose third row raises an error when its caption is read; the
   // index makes the rows come one by one in order rather than sorted first.
