@@ -58,6 +58,11 @@ class nWindow : public Fl_Double_Window {
                            // inputs were emptied instead of filled, and a
                            // write of them looks again first
 
+  // Text size of the four fact fields under the picture (file, date,
+  // exposure, size and model): the largest at which a date and time of all
+  // digits fits whole into the 150 pixel date field in the toolkit's font.
+  static constexpr int fact_text_size = 13;
+
   // Builds and shows the window, opens the database, lists the root
   // directory (asking for one when none is stored) and highlights the
   // last picture. label must outlive the window.

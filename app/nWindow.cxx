@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <initializer_list>
+
 #include "Fl_Caption_Input.H"
 #include "Fl_Image_Display.H"
 #include "Flu_Tree_Browser.H"
@@ -108,10 +110,11 @@ void nWindow::setup_widgets() {
   // 2.2 makes the display's sample table the identity.
   Fl_Image_Display::display_gamma(2.2f);
 
-  set_readonly(file_out);
-  set_readonly(date_out);
-  set_readonly(exposure_out);
-  set_readonly(info_out);
+  // The four fact lines share one text size, so they look alike.
+  for (Fl_Input* fact : {file_out, date_out, exposure_out, info_out}) {
+    set_readonly(fact);
+    fact->textsize(fact_text_size);
+  }
 
   caption_in->callback(cb_write_caption, this);
   caption_in->when(FL_WHEN_ENTER_KEY_ALWAYS);
