@@ -383,7 +383,7 @@ TEST_F(ExportTest, OnlyRegularFilesAreAppendedToAndSpecialFilesAreRefused) {
 
 // A line break stored in a caption or a category/rating (a row written by
 // another program) is written as a space, so that every line stays one
-// picture's line: read back as a caption file, "/b.jpg" keeps its own.
+// picture's line and no line starts with another picture's path.
 TEST_F(ExportTest, LineBreaksInStoredTextsAreWrittenAsSpaces) {
   captions.add({
       {"/r", "/a.jpg", "first line\n/b.jpg injected", "x\r\ny"},
