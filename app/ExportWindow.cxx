@@ -1,7 +1,9 @@
 #include "ExportWindow.H"
 
 #include "Dialogs.H"
+#include "one_line.H"
 #include "path_size.H"
+#include "regular_file.H"
 #include "settings.H"
 #include "sql_statement.H"
 
@@ -37,6 +39,12 @@ static_assert(sql_length(cur_dir_sql) == 81, "the current-directory statement te
 // failed without saying why counts as an I/O error.
 int failure_reason() { return errno ? errno : EIO; }
 
+// One column of the current row as a text and its length; NULL gives "".
+struct Column {
+  const char* text;
+  size_t len;
+};
+
 // The open export file. The first failed write stops all further output and
 // keeps its reason, so the export can say why it stopped.
 struct ExportFile {
@@ -53,12 +61,17 @@ struct ExportFile {
     errno = 0;
     if (fputc(c, f) == EOF) err = failure_reason();
   }
-};
-
-// One column of the current row as a text and its length; NULL gives "".
-struct Column {
-  const char* text;
-  size_t len;
+  // A caption or category/rating: a line break stored in one (by another
+  // program) is written as a space, so that the line stays the picture's
+  // only line.
+  void put_one_line(const Column& c) {
+    if (!has_line_break(c.text, c.len)) {
+      put(c.text, c.len);
+      return;
+    }
+    std::string line = one_line(c.text, c.len);
+    put(line.data(), line.size());
+  }
 };
 
 Column column(sqlite3_stmt* st, int i) {
@@ -145,11 +158,19 @@ int ExportWindow::export_to(const char* path) {
   // comparison sees the whole text however long it is.
   std::string last_dir;
 
+  // Only a regular file, or a new one: opening a named pipe waits for a
+  // reader (the window would freeze for good), and a device or socket is
+  // no caption file.
   errno = 0;
-  ExportFile out = {fopen(path, "a"), 0};
+  const char* kind;
+  ExportFile out = {append_regular_file(path, &kind), 0};
   if (!out.f) {
-    snprintf(error_text, sizeof(error_text), "Export failed: cannot open %.900s (%s).", path,
-             strerror(failure_reason()));
+    if (kind)
+      snprintf(error_text, sizeof(error_text),
+               "Export failed: %.900s is %s, not a regular file. Nothing was written.", path, kind);
+    else
+      snprintf(error_text, sizeof(error_text), "Export failed: cannot open %.900s (%s).", path,
+               strerror(failure_reason()));
     return OPEN_FAILED;
   }
 
@@ -187,10 +208,10 @@ int ExportWindow::export_to(const char* path) {
     out.put(file.text, file.len);
     if (with_catrate) {
       out.put(' ');
-      out.put(catrate.text, catrate.len);
+      out.put_one_line(catrate);
     }
     out.put(' ');
-    out.put(caption.text, caption.len);
+    out.put_one_line(caption);
     out.put('\n');
   }
 

@@ -1,7 +1,7 @@
 // The caption database: one SQLite file "picscr.db" in the preferences
 // store's user-data folder with the table captions (dir, file, caption,
-// catrate). Every operation prepares its own statement, binds, steps and
-// finalizes it before returning, on every path.
+// catrate). Every operation prepares its own statements, binds, steps and
+// finalizes them before returning, on every path.
 #include "nWindow.H"
 
 #include <FL/Fl.H>
@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "Dialogs.H"
 #include "Flu_Tree_Browser.H"
@@ -26,13 +27,24 @@ const char probe_sql[] = "SELECT dir, file, caption, catrate FROM captions";
 // roots keeps two captions.
 const char create_sql[] = "CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file))";
 const char lookup_sql[] = "SELECT caption, catrate FROM captions WHERE dir = ? AND file = ?";
-const char write_sql[] =
-    "INSERT OR REPLACE INTO captions (dir,file,caption,catrate) VALUES (?,?,?,?)";
+
+// A write updates the row of (dir, file) and inserts one only when there is
+// none, in one transaction. A replacing insert would delete whatever row a
+// constraint of the table conflicts with: in a table made by another
+// program with "file UNIQUE", the caption of the same path under another
+// root. OR ABORT also overrides a conflict clause the table may declare, so
+// an insert the table refuses fails and changes nothing.
+const char begin_sql[] = "BEGIN IMMEDIATE";
+const char update_sql[] =
+    "UPDATE OR ABORT captions SET caption = ?3, catrate = ?4 WHERE dir = ?1 AND file = ?2";
+const char insert_sql[] =
+    "INSERT OR ABORT INTO captions (dir,file,caption,catrate) VALUES (?1,?2,?3,?4)";
+const char commit_sql[] = "COMMIT";
+const char rollback_sql[] = "ROLLBACK";
 
 static_assert(sql_length(probe_sql) == 48, "probe statement length");
 static_assert(sql_length(create_sql) == 71, "create statement length");
 static_assert(sql_length(lookup_sql) == 64, "lookup statement length");
-static_assert(sql_length(write_sql) == 75, "write statement length");
 
 const char db_name[] = "picscr.db";
 
@@ -49,6 +61,17 @@ struct ErrorText {
 
 void bind_input(sqlite3_stmt* stmt, int n, Fl_Input* in) {
   sqlite3_bind_text(stmt, n, in->value(), in->size(), SQLITE_TRANSIENT);
+}
+
+// Prepares, steps and finalizes a statement that takes no parameters and
+// gives no rows: SQLITE_DONE, or the failing result.
+template <size_t N>
+int run_statement(sqlite3* db, const char (&sql)[N]) {
+  sqlite3_stmt* stmt;
+  int rc = prepare_statement(db, sql, &stmt);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  return rc;
 }
 
 }  // namespace
@@ -136,26 +159,45 @@ int nWindow::write_caption() {
     if (lookup_caption() == 1 || caption_unknown) return -1;
   }
 
-  sqlite3_stmt* stmt;
-  int rc = prepare_statement(db, write_sql, &stmt);
+  // Both statements are prepared before anything begins: a table without
+  // one of the columns refuses the write here.
+  sqlite3_stmt* insert;
+  sqlite3_stmt* update = nullptr;
+  int rc = prepare_statement(db, insert_sql, &insert);
+  if (rc == SQLITE_OK) rc = prepare_statement(db, update_sql, &update);
   if (rc != SQLITE_OK) {
     Dialogs::message("Database error (%s)!", database_error(db, rc));
+    sqlite3_finalize(insert);
     return rc;
   }
-  bind_input(stmt, 1, root_in);
-  bind_input(stmt, 2, file_out);
-  bind_input(stmt, 3, caption_in);
-  bind_input(stmt, 4, catrate_in);
-  rc = sqlite3_step(stmt);
+  for (sqlite3_stmt* stmt : {update, insert}) {
+    bind_input(stmt, 1, root_in);
+    bind_input(stmt, 2, file_out);
+    bind_input(stmt, 3, caption_in);
+    bind_input(stmt, 4, catrate_in);
+  }
+  // The transaction takes the write lock first, so no other writer can
+  // store the row between the update and the insert.
+  rc = run_statement(db, begin_sql);
+  if (rc == SQLITE_DONE) {
+    rc = sqlite3_step(update);
+    if (rc == SQLITE_DONE && sqlite3_changes(db) == 0) rc = sqlite3_step(insert);
+    if (rc == SQLITE_DONE) rc = run_statement(db, commit_sql);
+  }
   if (rc != SQLITE_DONE) {
     ErrorText why(db, rc);
-    sqlite3_finalize(stmt);
+    sqlite3_finalize(update);
+    sqlite3_finalize(insert);
+    // Nothing of a failed write stays. A failed BEGIN began nothing, and
+    // some failures end the transaction themselves.
+    if (!sqlite3_get_autocommit(db)) run_statement(db, rollback_sql);
     Dialogs::message("Database error: (%s)!", why.text);
     return rc;
   }
   // Finalized before the highlight moves: the next picture's lookup must
   // not meet an open statement of this write.
-  sqlite3_finalize(stmt);
+  sqlite3_finalize(update);
+  sqlite3_finalize(insert);
   keep_caption = true;
   caption_unknown = false;  // the stored row is now the inputs' texts
 

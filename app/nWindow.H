@@ -45,8 +45,8 @@ class nWindow : public Fl_Double_Window {
   Fl_Input* date_out;      // read-only: date and time, or "(no EXIF info)"
   Fl_Input* exposure_out;  // read-only: aperture and exposure time
   Fl_Input* info_out;      // read-only: size and camera model, or a status
-  Fl_Input* caption_in;    // the caption
-  Fl_Input* catrate_in;    // the category/rating
+  Fl_Input* caption_in;    // the caption (an Fl_Caption_Input)
+  Fl_Input* catrate_in;    // the category/rating (an Fl_Caption_Input)
   Fl_Input* root_in;       // read-only: root directory (dir key); its label
                            // shows the number of files found
   Fl_Button* write_btn;    // "Write"
@@ -57,6 +57,11 @@ class nWindow : public Fl_Double_Window {
                            // shown picture (a lock, a disk error): the
                            // inputs were emptied instead of filled, and a
                            // write of them looks again first
+
+  // Text size of the four fact fields under the picture (file, date,
+  // exposure, size and model): the largest at which a date and time of all
+  // digits fits whole into the 150 pixel date field in the toolkit's font.
+  static constexpr int fact_text_size = 13;
 
   // Builds and shows the window, opens the database, lists the root
   // directory (asking for one when none is stored) and highlights the

@@ -10,6 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <initializer_list>
+
+#include "Fl_Caption_Input.H"
 #include "Fl_Image_Display.H"
 #include "Flu_Tree_Browser.H"
 #include "WindowIcon.H"
@@ -37,8 +40,8 @@ nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
   date_out = new Fl_Input(210, 305, 150, 20);
   exposure_out = new Fl_Input(360, 305, 235, 20);
   info_out = new Fl_Input(210, 325, 385, 20);
-  caption_in = new Fl_Input(210, 350, 305, 25);
-  catrate_in = new Fl_Input(515, 350, 40, 25);
+  caption_in = new Fl_Caption_Input(210, 350, 305, 25);
+  catrate_in = new Fl_Caption_Input(515, 350, 40, 25);
   write_btn = new Fl_Button(555, 350, 40, 25, "Write");
   end();
 
@@ -107,10 +110,11 @@ void nWindow::setup_widgets() {
   // 2.2 makes the display's sample table the identity.
   Fl_Image_Display::display_gamma(2.2f);
 
-  set_readonly(file_out);
-  set_readonly(date_out);
-  set_readonly(exposure_out);
-  set_readonly(info_out);
+  // The four fact lines share one text size, so they look alike.
+  for (Fl_Input* fact : {file_out, date_out, exposure_out, info_out}) {
+    set_readonly(fact);
+    fact->textsize(fact_text_size);
+  }
 
   caption_in->callback(cb_write_caption, this);
   caption_in->when(FL_WHEN_ENTER_KEY_ALWAYS);

@@ -1,8 +1,9 @@
 // Opening the files the program reads (pictures, thumbnails, the text
-// caption file) only when they are regular files, or links to them. A named
-// pipe would block the program until some writer came along, and a device
-// such as /dev/zero would be read for ever; both read as files that cannot
-// be opened.
+// caption file) and the one it appends to (the export file) only when they
+// are regular files, or links to them. A named pipe would block the program
+// until some writer or reader came along, a device such as /dev/zero would
+// be read for ever and /dev/null would swallow an export; all of them count
+// as files that cannot be opened.
 #ifndef regular_file_H
 #define regular_file_H
 
@@ -13,6 +14,14 @@
 // so whatever PATH names at the moment of opening is what gets read. Returns
 // null (errno set) for anything else, or when the file cannot be opened.
 FILE* open_regular_file(const char* path, const char* mode);
+
+// Opens PATH for appending in text mode, as fopen(PATH, "a") does, when it
+// is a regular file or does not exist yet (it is then created). Anything
+// else that exists is refused before it is opened, so it is never waited
+// for nor acted on: null, errno EINVAL and *kind naming it ("a named pipe",
+// "a device", "a socket", "a directory"). Any other failure gives null with
+// the system's errno and *kind null.
+FILE* append_regular_file(const char* path, const char** kind);
 
 // True when PATH names a regular file now (links followed). For readers that
 // open a file by its name themselves, such as the toolkit's image readers.

@@ -5,27 +5,72 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FILE* open_regular_file(const char* path, const char* mode) {
-  // O_NONBLOCK: opening a pipe that has no writer returns at once instead
-  // of waiting for one.
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+namespace {
+
+// What a file that is not a regular one is, for the message that refuses it.
+const char* kind_of(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISDIR(mode)) return "a directory";
+  return "a special file";
+}
+
+// Opens PATH with FLAGS and gives the descriptor when it is a regular file;
+// -1 otherwise, with *kind (when given) naming what was opened instead.
+int open_regular(const char* path, int flags, const char** kind) {
+  // O_NONBLOCK: opening a pipe that has no writer (or, to write, no reader)
+  // returns at once instead of waiting for one.
+  int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
+    int err = errno;
+    close(fd);
+    errno = err;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (kind) *kind = kind_of(st.st_mode);
     close(fd);
     errno = EINVAL;
-    return nullptr;
+    return -1;
   }
-  // Reads of a regular file never block anyway; clear the flag so the
-  // stream behaves as one opened by fopen.
-  int flags = fcntl(fd, F_GETFL);
-  if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+  // Reads and writes of a regular file never block anyway; clear the flag
+  // so the stream behaves as one opened by fopen.
+  int fl = fcntl(fd, F_GETFL);
+  if (fl == -1 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == -1) {
     close(fd);
-    return nullptr;
+    return -1;
   }
+  return fd;
+}
+
+FILE* stream(int fd, const char* mode) {
+  if (fd < 0) return nullptr;
   FILE* f = fdopen(fd, mode);
   if (!f) close(fd);
   return f;
+}
+
+}  // namespace
+
+FILE* open_regular_file(const char* path, const char* mode) {
+  return stream(open_regular(path, O_RDONLY, nullptr), mode);
+}
+
+FILE* append_regular_file(const char* path, const char** kind) {
+  *kind = nullptr;
+  // Look before opening: opening a device may already act on it (a tape
+  // rewinds, a modem line hangs up). What PATH becomes in between is caught
+  // on the opened descriptor.
+  struct stat st;
+  if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+    *kind = kind_of(st.st_mode);
+    errno = EINVAL;
+    return nullptr;
+  }
+  return stream(open_regular(path, O_WRONLY | O_APPEND | O_CREAT, kind), "a");
 }
 
 bool is_regular_file(const char* path) {

@@ -7,7 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "AppFixture.H"
 #include "Flu_Tree_Browser.H"
@@ -93,15 +95,62 @@ TEST_F(CaptionDatabase, SamePathUnderTwoRootsKeepsBothCaptions) {
   EXPECT_EQ(rows().size(), 2u);
 }
 
-// An existing table is used as it stands, even with the old uniqueness.
-TEST_F(CaptionDatabase, ExistingTableIsKept) {
-  exec_sql(
-      "CREATE TABLE captions (dir, file UNIQUE, caption, catrate);"
-      "INSERT INTO captions VALUES ('/elsewhere', '/a.jpg', 'old', 'o');");
-  open();
-  EXPECT_EQ(table_sql(), "CREATE TABLE captions (dir, file UNIQUE, caption, catrate)");
-  write_texts("new", "n");
-  EXPECT_EQ(rows(), std::vector<Row>{row("/a.jpg", "new", "n")});
+// A table made by another program is used as it stands, and whatever
+// constraint it carries a write changes only its own picture's row: it
+// updates the row of (dir, file), or adds one when there is none. With
+// "file UNIQUE" (and even with a conflict clause that says REPLACE) the
+// same path under another root is refused, reported, and nothing changes.
+TEST_F(CaptionDatabase, WriteNeverRemovesAnotherPicturesCaptionWhateverTheTable) {
+  const char refused[] = "Database error: (UNIQUE constraint failed: captions.file)!";
+  const struct {
+    const char* table;
+    bool second_root_stored;  // /a.jpg is stored beside /elsewhere's /a.jpg
+  } cases[] = {
+      {"CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file))", true},
+      {"CREATE TABLE captions (dir, file UNIQUE, caption, catrate)", false},
+      {"CREATE TABLE captions (dir, file UNIQUE ON CONFLICT REPLACE, caption, catrate)", false},
+      {"CREATE TABLE captions (dir, file, caption, catrate)", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    exec_sql(std::string(c.table) +
+             ";INSERT INTO captions VALUES ('/elsewhere', '/a.jpg', 'other root', 'o');");
+    open();
+    EXPECT_EQ(table_sql(), c.table);
+    const Row elsewhere = {"/elsewhere", "/a.jpg", "other root", "o"};
+
+    // Written twice: still one row, holding the second texts.
+    ASSERT_TRUE(highlight("/b.jpg"));
+    write_texts("first", "1");
+    ASSERT_TRUE(highlight("/b.jpg"));
+    EXPECT_EQ(caption(), "first");
+    write_texts("second", "2");
+    EXPECT_EQ(rows(), (std::vector<Row>{elsewhere, row("/b.jpg", "second", "2")}));
+
+    ASSERT_TRUE(highlight("/a.jpg"));
+    EXPECT_EQ(caption(), "");
+    write_texts("mine", "m");
+    if (c.second_root_stored) {
+      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(rows(), (std::vector<Row>{elsewhere, row("/a.jpg", "mine", "m"),
+                                          row("/b.jpg", "second", "2")}));
+      EXPECT_EQ(highlighted(), "/b.jpg");
+    } else {
+      EXPECT_EQ(messages, std::vector<std::string>{refused});
+      EXPECT_EQ(rows(), (std::vector<Row>{elsewhere, row("/b.jpg", "second", "2")}));
+      EXPECT_EQ(highlighted(), "/a.jpg");
+      EXPECT_EQ(caption(), "mine");
+      EXPECT_FALSE(win->keep_caption);
+    }
+    messages.clear();
+    // The refused write left no transaction open: the next one is stored.
+    ASSERT_TRUE(highlight("/c.jpg"));
+    write_texts("later", "");
+    EXPECT_EQ(rows().back(), row("/c.jpg", "later", ""));
+    close();
+    remove(database_file().c_str());
+    messages.clear();
+  }
 }
 
 TEST_F(CaptionDatabase, TableMissingAColumnFindsNothingAndRefusesWrites) {

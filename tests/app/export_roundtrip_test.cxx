@@ -9,6 +9,7 @@
 #include <FL/Fl_Preferences.H>
 #include <FL/Fl_Round_Button.H>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "ExportWindow.H"
 
 using namespace appfixture;
+using namespace testsupport;
 
 namespace {
 
@@ -104,6 +106,61 @@ TEST_F(ExportRoundTripTest, CurrentDirectoryExportReadsBackAsTheTextCaptionFile)
       EXPECT_STREQ(win->catrate_in->value(), catrate ? c.catrate : "") << c.file;
     }
   }
+}
+
+// A caption pasted with line breaks (Ctrl+V) is stored with a space for
+// each, so the export keeps one line per picture: read back as the caption
+// file, "/b.jpg" shows its own caption, not the pasted second line. The
+// category/rating input takes none either, pasted or typed.
+TEST_F(ExportRoundTripTest, PastedLineBreaksBecomeSpacesAndEveryLineStaysOnePictures) {
+  pics.file("a.jpg");
+  pics.file("b.jpg");
+  ASSERT_NE(open(), nullptr);
+  const std::string root = win->root_in->value();
+  exec_sql("INSERT INTO captions VALUES ('" + root + "', '/b.jpg', 'own caption', '')");
+
+  const struct {
+    Fl_Input* input;
+    const char* clipboard;
+    const char* shown;
+  } pastes[] = {
+      {win->caption_in, "first line\n/b.jpg injected\r\nthird\rfourth",
+       "first line /b.jpg injected third fourth"},
+      {win->catrate_in, "5\n6", "5 6"},
+  };
+  for (const auto& p : pastes) {
+    Fl::copy(p.clipboard, (int)strlen(p.clipboard), 1);
+    Fl::focus(p.input);
+    send_key(win.get(), 'v', "\x16", FL_CTRL);
+    EXPECT_STREQ(p.input->value(), p.shown) << p.clipboard;
+  }
+  // Nor can a line break be typed: Ctrl+J and Ctrl+M give a space too.
+  for (const char* typed : {"\n", "\r"}) {
+    win->catrate_in->value("ab");
+    win->catrate_in->position(1);
+    send_key(win.get(), typed[0] == '\n' ? 'j' : 'm', typed, FL_CTRL);
+    EXPECT_STREQ(win->catrate_in->value(), "a b");
+  }
+  win->catrate_in->value("5 6");
+  send_key(win.get(), FL_Enter, "\r");
+  EXPECT_EQ(rows(),
+            (std::vector<Row>{{root, "/a.jpg", "first line /b.jpg injected third fourth", "5 6"},
+                              {root, "/b.jpg", "own caption", ""}}));
+
+  const std::string file = pics.path("captions.txt");
+  chooser_answers = {file};
+  DialogDriver driver;
+  Fl::add_timeout(0.05, drive_dialog, &driver);
+  send_shortcut(win.get(), FL_CTRL + 'e');
+  Fl::remove_timeout(drive_dialog, &driver);
+  ASSERT_TRUE(driver.pressed) << "the export dialog did not come up";
+  EXPECT_EQ(read_file(file),
+            "/a.jpg first line /b.jpg injected third fourth\n/b.jpg own caption\n");
+
+  exec_sql("DELETE FROM captions");
+  win->prefs->set("captfile_r", file.c_str());
+  ASSERT_TRUE(highlight("/b.jpg"));
+  EXPECT_STREQ(win->caption_in->value(), "own caption");
 }
 
 }  // namespace

@@ -12,6 +12,15 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -99,6 +108,30 @@ void set_options(ExportWindow& w, const Options& o) {
   w.headers_check->value(o.headers);
   w.catrate_check->value(o.catrate);
 }
+
+// While it lives, no file of this process can grow past `bytes`: a write
+// beyond fails ("File too large") as one to a full disk does. The export
+// takes only regular files, so a device such as /dev/full cannot stand in.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_signal_ = signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lower = old_;
+    lower.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, old_signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_;
+  void (*old_signal_)(int);
+};
 
 class ExportTest : public testing::Test {
  protected:
@@ -267,7 +300,7 @@ TEST_F(ExportTest, DatabaseWithoutTheTableIsReportedAndLeavesTheFileUnchanged) {
   }
 }
 
-TEST_F(ExportTest, FullDiskIsReported) {
+TEST_F(ExportTest, FailedWriteIsReported) {
   // A few rows fail only when the buffered stream is closed, many already
   // while the rows are written.
   for (int rows : {1, 5000}) {
@@ -279,10 +312,88 @@ TEST_F(ExportTest, FullDiskIsReported) {
     many.add(list);
     ExportWindow w("Export captions", &prefs, many.get(), "/photos");
     set_options(w, {true, true, true});
-    EXPECT_EQ(w.export_to("/dev/full"), ExportWindow::WRITE_FAILED) << rows << " rows";
-    EXPECT_NE(std::string(w.error_text).find("No space left on device"), std::string::npos)
-        << w.error_text;
+    int rc;
+    {
+      FileSizeLimit full(16);
+      rc = w.export_to(out.c_str());
+    }
+    EXPECT_EQ(rc, ExportWindow::WRITE_FAILED) << rows << " rows";
+    EXPECT_NE(std::string(w.error_text).find("File too large"), std::string::npos) << w.error_text;
+    remove(out.c_str());
   }
+}
+
+// Only a new file, a regular file or a link to one is appended to. Anything
+// else is refused before it is opened, with what it is: a named pipe is not
+// waited on for a reader (the window would freeze for good), and a device
+// swallows no export.
+TEST_F(ExportTest, OnlyRegularFilesAreAppendedToAndSpecialFilesAreRefused) {
+  captions.add({{"/photos", "/a.jpg", "A", "1"}});
+  const std::string pipe = tree.path("pipe.txt");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  const std::string fed_pipe = tree.path("fed pipe.txt");  // a reader waits on it
+  ASSERT_EQ(mkfifo(fed_pipe.c_str(), 0644), 0);
+  int reader = open(fed_pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::string sock = tree.path("socket");
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr = {};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(sock.size(), sizeof(addr.sun_path));
+  memcpy(addr.sun_path, sock.c_str(), sock.size() + 1);
+  ASSERT_EQ(bind(listener, (sockaddr*)&addr, sizeof(addr)), 0);
+  const std::string target = tree.file("target.txt", "old\n");
+
+  const struct {
+    std::string path;
+    const char* kind;  // null: appended to
+  } cases[] = {
+      {tree.path("new.txt"), nullptr},
+      {tree.symlink("link.txt", target), nullptr},
+      {pipe, "a named pipe"},
+      {fed_pipe, "a named pipe"},
+      {tree.symlink("pipe link.txt", pipe), "a named pipe"},
+      {"/dev/null", "a device"},
+      {"/dev/full", "a device"},
+      {sock, "a socket"},
+      {tree.dir("folder"), "a directory"},
+  };
+  // An open that waits for a reader ends the test program here rather than
+  // hanging it.
+  alarm(60);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    int rc = run({false, false, false}, "/photos", c.path);
+    if (!c.kind) {
+      EXPECT_EQ(rc, 0) << error;
+      continue;
+    }
+    EXPECT_EQ(rc, ExportWindow::OPEN_FAILED);
+    EXPECT_EQ(error, "Export failed: " + c.path + " is " + c.kind +
+                         ", not a regular file. Nothing was written.");
+  }
+  alarm(0);
+  EXPECT_EQ(read_file(tree.path("new.txt")), "/a.jpg A\n");
+  EXPECT_EQ(read_file(target), "old\n/a.jpg A\n");
+  char got[64];
+  EXPECT_LE(read(reader, got, sizeof(got)), 0) << "lines reached the pipe's reader";
+  close(reader);
+  close(listener);
+}
+
+// A line break stored in a caption or a category/rating (a row written by
+// another program) is written as a space, so that every line stays one
+// picture's line and no line starts with another picture's path.
+TEST_F(ExportTest, LineBreaksInStoredTextsAreWrittenAsSpaces) {
+  captions.add({
+      {"/r", "/a.jpg", "first line\n/b.jpg injected", "x\r\ny"},
+      {"/r", "/b.jpg", "own\rcaption\n", "\n"},
+  });
+  EXPECT_EQ(run({false, false, true}, "/r"),
+            "/a.jpg x y first line /b.jpg injected\n/b.jpg   own caption \n");
+  remove(out.c_str());
+  EXPECT_EQ(run({true, true, false}, "/r"),
+            "/r:\n/a.jpg first line /b.jpg injected\n/b.jpg own caption \n");
 }
 
 TEST_F(ExportTest, FailingStepIsReportedAndKeepsTheLinesWrittenBeforeIt) {
@@ -450,7 +561,7 @@ TEST_F(ExportDialogTest, FailedExportIsReportedWithItsReasonAndStillStoresTheOpt
     const char* reason;
   } cases[] = {
       {tree.path("no/such/folder/export.txt"), "No such file or directory"},
-      {"/dev/full", "No space left on device"},
+      {"/dev/full", "is a device, not a regular file"},
   };
   for (const auto& c : cases) {
     prefs.deleteAllEntries();

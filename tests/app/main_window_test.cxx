@@ -8,6 +8,7 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Preferences.H>
+#include <FL/fl_draw.H>
 
 #include <string>
 #include <vector>
@@ -121,6 +122,67 @@ TEST_F(MainWindow, WidgetsAndSettings) {
   EXPECT_FALSE(win->tree->show_branches());
   EXPECT_EQ(win->tree->selection_mode(), FLU_SINGLE_SELECT);
   EXPECT_TRUE(win->tree->selection_follows_hilight());
+}
+
+// The first and last column of a field, counted from its left edge, that
+// hold a dark pixel once the field shows `text` on the screen; -1 for none.
+struct Ink {
+  int first = -1, last = -1;
+};
+
+Ink ink_of(nWindow* win, Fl_Input* field, const std::string& text) {
+  field->value(text.c_str());
+  win->redraw();
+  Fl::flush();
+  win->make_current();
+  std::vector<uchar> px((size_t)field->w() * field->h() * 3);
+  fl_read_image(px.data(), field->x(), field->y(), field->w(), field->h());
+  Ink ink;
+  for (int x = 0; x < field->w(); x++) {
+    for (int y = 0; y < field->h(); y++) {
+      const uchar* p = &px[((size_t)y * field->w() + x) * 3];
+      if (p[0] < 100 && p[1] < 100 && p[2] < 100) {
+        if (ink.first < 0) ink.first = x;
+        ink.last = x;
+        break;
+      }
+    }
+  }
+  return ink;
+}
+
+// The widest date and time, all digits, shows whole in the date field at
+// the window's first size, in the field's own font and size: it fits the
+// field's text area (its box less the input's 3-pixel margins), and on the
+// screen it is drawn from where a lone digit starts (not scrolled) to a
+// date's width further (not cut). The four fact lines share one look.
+TEST_F(MainWindow, WidestDateShowsWholeInTheDateField) {
+  open();
+  for (int i = 0; i < 20; i++) Fl::wait(0.01);
+  Fl_Input* date = win->date_out;
+  for (Fl_Input* fact : {win->file_out, win->exposure_out, win->info_out}) {
+    EXPECT_EQ(fact->textsize(), date->textsize());
+    EXPECT_EQ(fact->textfont(), date->textfont());
+  }
+  fl_font(date->textfont(), date->textsize());
+  std::string widest;
+  for (char d = '0'; d <= '9'; d++) {
+    std::string t = "0000:00:00 00:00:00";
+    for (char& c : t)
+      if (c == '0') c = d;
+    if (widest.empty() || fl_width(t.c_str()) > fl_width(widest.c_str())) widest = t;
+  }
+  const double width = fl_width(widest.c_str());
+  const int text_area = date->w() - Fl::box_dw(date->box()) - 6;
+  EXPECT_LE(width, text_area) << widest << " at size " << date->textsize();
+
+  const std::string digit(1, widest.back());
+  const double digit_width = fl_width(digit.c_str());
+  Ink alone = ink_of(win.get(), date, digit);
+  Ink whole = ink_of(win.get(), date, widest);
+  ASSERT_GE(alone.first, 0);
+  EXPECT_EQ(whole.first, alone.first) << "scrolled";
+  EXPECT_NEAR(whole.last, alone.last + width - digit_width, 1) << "cut";
 }
 
 TEST_F(MainWindow, MenuItems) {

@@ -293,7 +293,7 @@ TEST_F(TextDialog, LongSettingIsStoredAndComesBackWhole) {
 TEST_F(TextDialog, ExportedCaptionsShowAndEnterStoresThem) {
   const std::string old_root = "/media/old card";
   exec_sql(
-      "CREATE TABLE captions (dir, file UNIQUE, caption, catrate);"
+      "CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file));"
       "INSERT INTO captions VALUES ('" +
       old_root +
       "', '/A.JPG', 'Harbour at dawn', '5');"
@@ -344,11 +344,11 @@ TEST_F(TextDialog, ExportedCaptionsShowAndEnterStoresThem) {
   // No line for this one: the texts just written stay for it.
   EXPECT_STREQ(win->caption_in->value(), "  two  dogs");
 
-  // The relative path alone is unique in the table, so the new row for
-  // "/sub/b.jpg" takes the place of the old tree's row.
+  // Both trees keep their captions, "/sub/b.jpg" under each root.
   const std::string root = win->root_in->value();
   EXPECT_EQ(rows(), (std::vector<Row>{
                         {old_root, "/A.JPG", "Harbour at dawn", "5"},
+                        {old_root, "/sub/b.jpg", "  two  dogs", ""},
                         {root, "/a.jpg", "Harbour at dawn", "5"},
                         {root, "/sub/b.jpg", "  two  dogs", ""},
                     }));

@@ -1,8 +1,9 @@
 #!/bin/bash
 # "Tools/Export captions..." through the real dialog and save chooser: the
 # four shapes (current folder or all, with or without headers and
-# category/rating), appending to an existing file, the closing message, and
-# the options remembered for the next dialog and the next start.
+# category/rating), appending to an existing file, the closing message, a
+# named pipe refused without freezing the window, and the options
+# remembered for the next dialog and the next start.
 . "$(dirname "$0")/lib.sh"
 e2e_setup
 e2e_mixed_tree
@@ -60,6 +61,17 @@ e2e_export "$out/current-full.txt" headers catrate      # current, headers, cate
 e2e_export "$out/all-full.txt" all headers              # all, no headers, category
 e2e_export "$out/all-headers.txt" headers catrate       # all, headers, no category
 e2e_export "$out/current.txt" current                   # appended: current, headers
+
+# A named pipe chosen as the export file is refused at once, saying what it
+# is, and the window goes on working: an open that waited for the pipe's
+# reader would freeze it for good.
+mkfifo "$out/pipe.txt" || e2e_fail "cannot make the pipe"
+e2e_tools_item 1
+dialog=$(e2e_find_window '^Export captions$' 10) || e2e_fail "the Export captions dialog did not open"
+e2e_dialog_click "$dialog" 47 142                  # "Export @->"
+e2e_choose '^Export caption file$' "$out/pipe.txt"
+e2e_expect_message "Export failed: $out/pipe.txt is a named pipe, not a regular file. Nothing was written."
+e2e_visible "$dialog" && e2e_fail "the dialog stayed open after the refused export"
 
 # Options changed and then cancelled with Escape are not stored.
 e2e_tools_item 1

@@ -7,7 +7,8 @@
 //   e2e_render fields X Y W H LABEL TEXT [X Y W H LABEL TEXT ...]
 //       a 600 x 405 window titled "e2e reference" holding one read-only field
 //       (grey, flat, output only) per group of six arguments, at the given
-//       place, with its label to its left when LABEL is not empty
+//       place; with an empty LABEL it is one of the main window's fact lines
+//       (their text size), else the root field with its label to its left
 // Both run until the window is closed or the process is ended.
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "nWindow.H"
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "message") == 0) {
@@ -37,6 +40,8 @@ int main(int argc, char** argv) {
     if (argv[i + 4][0]) {
       in->copy_label(argv[i + 4]);
       in->align(FL_ALIGN_LEFT);
+    } else {
+      in->textsize(nWindow::fact_text_size);
     }
     in->value(argv[i + 5]);
   }
