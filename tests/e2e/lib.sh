@@ -6,7 +6,7 @@
 #   PICSCRIBER        the program under test
 #   E2E_XTOOL         helper: close box, clipboard (xtool.cxx)
 #   E2E_RENDER        helper: reference drawings (render.cxx)
-#   PICSCRIBER_SAMPLES  the shared sample pictures
+#   PICSCRIBER_SAMPLES  the sample pictures (tests/data)
 #   E2E_ARTIFACTS     where a failing script leaves screenshots and logs
 #
 # Every wait is bounded; the program, the helpers and the X server are killed
@@ -82,7 +82,7 @@ e2e_setup() {
   unset XAUTHORITY
 }
 
-# Copies one of the shared camera pictures into the tree: e2e_camera NAME REL
+# Copies one of the sample camera pictures into the tree: e2e_camera NAME REL
 e2e_camera() {
   mkdir -p "$(dirname "$E2E_TREE/$2")"
   cp "$PICSCRIBER_SAMPLES/cameras/$1" "$E2E_TREE/$2" || e2e_fail "no sample $1"

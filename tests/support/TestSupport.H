@@ -1,5 +1,5 @@
 // Helpers every test shares: the per-test HOME, small trees of files on disk,
-// the shared sample pictures and the virtual display.
+// the sample pictures and the virtual display.
 #ifndef PICSCRIBER_TEST_SUPPORT_H
 #define PICSCRIBER_TEST_SUPPORT_H
 
@@ -21,7 +21,7 @@ std::string database_file();  // $HOME/.fltk/qorvalex/picscr/picscr.db
 // toolkit's options file in the test's HOME (the program stays unchanged).
 void use_fltk_chooser();
 
-// The shared samples folder (../shared/samples beside the repository).
+// The sample pictures' folder (tests/data in the source tree).
 std::string samples_dir();
 std::string camera_file(const std::string& name);  // samples/cameras/NAME
 
