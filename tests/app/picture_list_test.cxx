@@ -177,6 +177,7 @@ TEST_F(PictureList, LinkLoopIsWalkedOnce) {
   pics.file("a/x.jpg");
   pics.symlink("a/up", "..");
   pics.symlink("a/self", ".");
+  Deadline deadline(10, "the scan of a folder with links back to itself and its parent");
   open();
   EXPECT_EQ(listed(), (Names{"/a/x.jpg", "/top.jpg"}));
   EXPECT_EQ(win->file_count, 2);

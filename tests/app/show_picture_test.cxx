@@ -459,6 +459,7 @@ TEST_F(ShowPicture, SpecialFilesAreShownAsFilesThatCannotBeOpened) {
   store_caption(pics.root(), "/pipe.jpg", "still captioned");
   // At start-up the pipe is the remembered picture: the window comes up.
   set_pref("lastpic", (pics.root() + "/pipe.jpg").c_str());
+  Deadline deadline(10, "showing a named pipe and a device");
   open();
   ASSERT_EQ(highlighted(), "/pipe.jpg");
   expect_shown({"/pipe.jpg", kNoExif, "", kNoLoad, -1, -1});

@@ -56,6 +56,19 @@ void remove_tree(const std::string& path);
 // Makes a folder and its parents.
 bool make_dirs(const std::string& path);
 
+// Ends the test program with a failure naming WHAT when the scope in which
+// it lives is still running after SECONDS. For steps that would block for
+// ever if a guard of the program regressed (a named pipe opened for reading,
+// a walk around a folder link): such a test then fails within seconds, not
+// at ctest's time-out. One at a time.
+class Deadline {
+ public:
+  Deadline(unsigned seconds, const char* what);
+  ~Deadline();
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+};
+
 // True when an X display can be opened. GUI tests need one; the test
 // command starts Xvfb, and a GUI test without it fails rather than skips.
 bool have_display();
