@@ -356,7 +356,7 @@ TEST_F(ExportTest, OnlyRegularFilesAreAppendedToAndSpecialFilesAreRefused) {
   };
   // An open that waits for a reader ends the test program here rather than
   // hanging it.
-  alarm(60);
+  Deadline deadline(10, "exporting into named pipes, devices and a socket");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     int rc = run({false, false, false}, "/photos", c.path);
@@ -368,7 +368,6 @@ TEST_F(ExportTest, OnlyRegularFilesAreAppendedToAndSpecialFilesAreRefused) {
     EXPECT_EQ(error, "Export failed: " + c.path + " is " + c.kind +
                          ", not a regular file. Nothing was written.");
   }
-  alarm(0);
   EXPECT_EQ(read_file(tree.path("new.txt")), "/a.jpg A\n");
   EXPECT_EQ(read_file(target), "old\n/a.jpg A\n");
   char got[64];
