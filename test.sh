@@ -20,10 +20,8 @@ echo "== normal build"
 ctest --test-dir build -j"$jobs" --output-on-failure --timeout 900
 normal=$?
 
+# The sanitizers' options come with the tests themselves (tests/CMakeLists.txt).
 echo "== sanitizer build (address, undefined)"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 900
 sanitized=$?
 

@@ -31,8 +31,9 @@ endfunction()
 # picscriber_gtest(NAME [LIBS lib...] [LABELS label...] [RESOURCE_LOCK lock]):
 # one GoogleTest program from every *.cxx in the calling directory (test
 # files and their fixtures), whose cases each run with a fresh temporary HOME
-# (see tests/support/test_main.cxx). RESOURCE_LOCK keeps its cases from
-# running at the same time as other tests that take the same lock.
+# (see tests/support/test_main.cxx) and the environment in
+# PICSCRIBER_TEST_ENVIRONMENT (tests/CMakeLists.txt). RESOURCE_LOCK keeps its
+# cases from running at the same time as other tests that take the same lock.
 function(picscriber_gtest name)
   cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "LIBS;LABELS" ${ARGN})
   picscriber_no_other_arguments(${name})
@@ -46,4 +47,17 @@ function(picscriber_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ${properties})
+  if(PICSCRIBER_TEST_ENVIRONMENT)
+    # The environment holds several entries, which the discovery's
+    # PROPERTIES would split into words of their own; it is set on the
+    # discovered cases (the list ${name}_TESTS) by a script that ctest reads
+    # after the discovery's.
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+    file(WRITE "${script}"
+         "if(${name}_TESTS)\n"
+         "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT\n"
+         "                       [==[${PICSCRIBER_TEST_ENVIRONMENT}]==])\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+  endif()
 endfunction()

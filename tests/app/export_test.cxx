@@ -25,10 +25,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "Dialogs.H"
 #include "ExportWindow.H"
 #include "TestSupport.H"
@@ -360,7 +356,7 @@ TEST_F(ExportTest, OnlyRegularFilesAreAppendedToAndSpecialFilesAreRefused) {
   };
   // An open that waits for a reader ends the test program here rather than
   // hanging it.
-  alarm(60);
+  Deadline deadline(10, "exporting into named pipes, devices and a socket");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     int rc = run({false, false, false}, "/photos", c.path);
@@ -372,7 +368,6 @@ TEST_F(ExportTest, OnlyRegularFilesAreAppendedToAndSpecialFilesAreRefused) {
     EXPECT_EQ(error, "Export failed: " + c.path + " is " + c.kind +
                          ", not a regular file. Nothing was written.");
   }
-  alarm(0);
   EXPECT_EQ(read_file(tree.path("new.txt")), "/a.jpg A\n");
   EXPECT_EQ(read_file(target), "old\n/a.jpg A\n");
   char got[64];
@@ -461,19 +456,6 @@ Shown shown_options(const ExportWindow& w) {
           w.catrate_check->value()};
 }
 
-// FLTK 1.3.8's Fl_Preferences::deleteEntry() drops an entry's name and value
-// without freeing them. A key a test puts into the store for the dialog to
-// delete is therefore made while the leak checker looks away.
-void preset_key(Fl_Preferences& prefs, const char* key) {
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_disable();
-#endif
-  prefs.set(key, 1);
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_enable();
-#endif
-}
-
 class ExportDialogTest : public ExportTest {
  protected:
   void SetUp() override {
@@ -528,7 +510,7 @@ TEST_F(ExportDialogTest, OptionsAreLoadedByThePresenceOfTheirKeys) {
 }
 
 TEST_F(ExportDialogTest, ExportStoresTheOptionsInMemoryAndSaysItMightHaveSucceeded) {
-  preset_key(prefs, "exp/alldirs");
+  prefs.set("exp/alldirs", 1);
   {
     ExportWindow w("Export captions", &prefs, captions.get(), "/photos");
     EXPECT_EQ(w.w(), 250);

@@ -1,7 +1,7 @@
 // Another program holding the caption database locked while the user moves
 // through the pictures: the failed lookup is reported, the inputs are not
 // passed off as "no caption", and no stored caption is written over with
-// texts the user never saw.
+// texts the user never saw. Locked at start-up, the database is left alone.
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
@@ -43,6 +43,86 @@ class OtherProgram {
   sqlite3* db_ = nullptr;
   bool locked_ = false;
 };
+
+// SQLite's busy handler sleeps through its connection's VFS while it waits
+// for a lock. This VFS is the default one with its sleep watched: once a
+// whole wait has been slept (the program waits 0.2 s for a lock), the next
+// sleep begins another wait, and it ends the other program's lock, so that
+// whatever the program tries in that second wait gets through.
+class SecondWaitEndsTheLock {
+ public:
+  explicit SecondWaitEndsTheLock(OtherProgram* other) {
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "picscriber-test-watched-sleep";
+    vfs_.xSleep = watched_sleep;
+    other_ = other;
+    slept_us_ = 0;
+    sqlite3_vfs_register(&vfs_, 1);  // the default for connections opened now
+  }
+  ~SecondWaitEndsTheLock() {
+    sqlite3_vfs_unregister(&vfs_);
+    other_ = nullptr;
+  }
+  SecondWaitEndsTheLock(const SecondWaitEndsTheLock&) = delete;
+  SecondWaitEndsTheLock& operator=(const SecondWaitEndsTheLock&) = delete;
+
+ private:
+  static const int wait_us = 200 * 1000;
+  static int watched_sleep(sqlite3_vfs*, int us) {
+    if (slept_us_ >= wait_us && other_) {
+      other_->release();
+      other_ = nullptr;
+    }
+    slept_us_ += us;
+    return real_->xSleep(real_, us);
+  }
+  // Static: SQLite calls the sleep with nothing but the VFS.
+  static sqlite3_vfs* real_;
+  static sqlite3_vfs vfs_;
+  static OtherProgram* other_;
+  static int slept_us_;
+};
+sqlite3_vfs* SecondWaitEndsTheLock::real_;
+sqlite3_vfs SecondWaitEndsTheLock::vfs_;
+OtherProgram* SecondWaitEndsTheLock::other_;
+int SecondWaitEndsTheLock::slept_us_;
+
+// The table is created only when the database says it has none. A database
+// another program holds locked when the program starts answers "busy": it
+// gets no table, even though the lock ends as soon as the program would try
+// to make one, and nothing is said; the next start, with the lock gone,
+// creates the table.
+class LockedAtStartUp : public AppTest {};
+
+TEST_F(LockedAtStartUp, DatabaseIsLeftAloneAndGetsItsTableAtTheNextStart) {
+  exec_sql("CREATE TABLE notes (x); INSERT INTO notes VALUES ('kept');");
+  auto tables = [] {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(database_file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1,
+                       &st, nullptr);
+    std::vector<std::string> names;
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+      names.push_back((const char*)sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return names;
+  };
+  {
+    OtherProgram other;
+    SecondWaitEndsTheLock watch(&other);
+    ASSERT_TRUE(other.lock());
+    open();  // an empty folder: no caption is looked up
+    close();
+  }
+  EXPECT_EQ(tables(), std::vector<std::string>{"notes"});
+  EXPECT_TRUE(messages.empty());
+  open();
+  close();
+  EXPECT_EQ(tables(), (std::vector<std::string>{"captions", "notes"}));
+}
 
 // Pictures a to e. b has a stored caption; c has none but a line in the
 // text caption file; d and e have neither. The default category/rating is

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AppFixture.H"
+#include "Fl_Image_Display.H"
 #include "Flu_Tree_Browser.H"
 
 using namespace testsupport;
@@ -68,14 +69,16 @@ TEST_F(PictureList, ScanListsPicturesInListOrder) {
   }
 }
 
-// A root without pictures and one that is gone end alike.
-TEST_F(PictureList, NothingFoundShowsStatusAndLeavesCaptionInputs) {
+// A root without pictures and one that is gone end alike: the picture that
+// was shown goes from the picture area too.
+TEST_F(PictureList, NothingFoundEmptiesPictureAreaShowsStatusAndLeavesCaptionInputs) {
   TempTree empty;
   empty.file("notes.txt");
   for (std::string root : {empty.root(), empty.root() + "/gone"}) {
     SCOPED_TRACE(root);
-    pics.file("a.jpg");
+    pics.copy("a.jpg", camera_file("digicam__Sony__FD71__Untitled__MVC-002S.JPG"));
     open();
+    ASSERT_NE(win->display->picture(), nullptr);
     win->caption_in->value("typed");
     win->catrate_in->value("t");
     win->root_in->value(root.c_str());
@@ -87,6 +90,7 @@ TEST_F(PictureList, NothingFoundShowsStatusAndLeavesCaptionInputs) {
     EXPECT_EQ(std::string(win->file_out->value()), root);
     EXPECT_STREQ(win->date_out->value(), "");
     EXPECT_STREQ(win->exposure_out->value(), "");
+    EXPECT_EQ(win->display->picture(), nullptr);
     EXPECT_STREQ(win->caption_in->value(), "typed");
     EXPECT_STREQ(win->catrate_in->value(), "t");
     close();
@@ -177,6 +181,7 @@ TEST_F(PictureList, LinkLoopIsWalkedOnce) {
   pics.file("a/x.jpg");
   pics.symlink("a/up", "..");
   pics.symlink("a/self", ".");
+  Deadline deadline(10, "the scan of a folder with links back to itself and its parent");
   open();
   EXPECT_EQ(listed(), (Names{"/a/x.jpg", "/top.jpg"}));
   EXPECT_EQ(win->file_count, 2);

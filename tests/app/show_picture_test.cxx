@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AppFixture.H"
@@ -324,6 +325,41 @@ TEST_F(ShowPicture, LosingTheHighlightChangesNothing) {
   EXPECT_TRUE(win->keep_caption);
 }
 
+// The window releases the picture on display before it loads the next:
+// through the shared-image cache, exactly one decoded picture of the tree
+// stays alive, held once, however many have been shown, and none after a
+// file that cannot be loaded.
+TEST_F(ShowPicture, OnlyThePictureOnDisplayStaysDecoded) {
+  pics.file("a.jpg", plain_jpeg());
+  pics.file("b.jpg", jpeg_with(exif_section(Exif())));
+  pics.file("c.jpg", tiny_png());
+  pics.file("d.jpg", "just words\n");
+  pics.file("e.avi", "RIFF....AVI ");
+  pics.file("e.thm", plain_jpeg());
+  typedef std::vector<std::pair<std::string, int> > Alive;  // name, references
+  auto alive = [&] {
+    Alive out;
+    Fl_Shared_Image** cached = Fl_Shared_Image::images();
+    for (int i = 0; i < Fl_Shared_Image::num_images(); i++)
+      if (std::string(cached[i]->name()).rfind(pics.root() + "/", 0) == 0)
+        out.push_back({cached[i]->name(), cached[i]->refcount()});
+    return out;
+  };
+  struct Step {
+    const char* rel;
+    const char* decoded;  // the file decoded for it; null for none
+  } walk[] = {{"/a.jpg", "a.jpg"}, {"/b.jpg", "b.jpg"}, {"/c.jpg", "c.jpg"}, {"/d.jpg", nullptr},
+              {"/e.avi", "e.thm"}, {"/a.jpg", "a.jpg"}, {"/b.jpg", "b.jpg"}};
+  open();
+  for (const Step& s : walk) {
+    SCOPED_TRACE(s.rel);
+    ASSERT_TRUE(highlight(s.rel));
+    Alive want;
+    if (s.decoded) want.push_back({pics.path(s.decoded), 1});
+    EXPECT_EQ(alive(), want);
+  }
+}
+
 // ---- Roots and file keys -------------------------------------------------
 
 TEST_F(ShowPicture, EveryRootFormFindsThePictureAndItsCaption) {
@@ -459,6 +495,7 @@ TEST_F(ShowPicture, SpecialFilesAreShownAsFilesThatCannotBeOpened) {
   store_caption(pics.root(), "/pipe.jpg", "still captioned");
   // At start-up the pipe is the remembered picture: the window comes up.
   set_pref("lastpic", (pics.root() + "/pipe.jpg").c_str());
+  Deadline deadline(10, "showing a named pipe and a device");
   open();
   ASSERT_EQ(highlighted(), "/pipe.jpg");
   expect_shown({"/pipe.jpg", kNoExif, "", kNoLoad, -1, -1});

@@ -155,6 +155,7 @@ TEST_F(TextCaptionLookup, UnopenableOrEmptySettingFindsNothingQuietly) {
   // as /dev/zero would be read for ever, a folder is no file: none is read.
   ASSERT_EQ(mkfifo(pics.path("pipe.txt").c_str(), 0644), 0);
   pics.dir("folder.txt");
+  Deadline deadline(10, "looking captions up in a named pipe and a device");
   for (const char* setting :
        {"missing.txt", "/no/such/captions.txt", "", "pipe.txt", "/dev/zero", "folder.txt"}) {
     SCOPED_TRACE(setting);

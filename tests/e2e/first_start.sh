@@ -35,7 +35,9 @@ colours=$(e2e_colours $E2E_PICTURE_AREA)
 e2e_click "$E2E_WIN" 300 362
 e2e_type "$E2E_WIN" "nothing to write"
 e2e_keys "$E2E_WIN" Return
-sleep 0.5
+# The program takes the keys in order: once the text is read back, the
+# Enter before it has been handled.
+[ "$(e2e_caption_text)" = "nothing to write" ] || e2e_fail "Enter with an empty list changed the caption"
 e2e_no_message "after Enter with an empty list"
 [ "$(e2e_sql "SELECT count(*) FROM captions")" = 0 ] || e2e_fail "Enter with an empty list wrote a row"
 e2e_quit_escape

@@ -6,7 +6,7 @@
 #   PICSCRIBER        the program under test
 #   E2E_XTOOL         helper: close box, clipboard (xtool.cxx)
 #   E2E_RENDER        helper: reference drawings (render.cxx)
-#   PICSCRIBER_SAMPLES  the shared sample pictures
+#   PICSCRIBER_SAMPLES  the sample pictures (tests/data)
 #   E2E_ARTIFACTS     where a failing script leaves screenshots and logs
 #
 # Every wait is bounded; the program, the helpers and the X server are killed
@@ -26,7 +26,8 @@ E2E_RUN_LIMIT=${E2E_RUN_LIMIT:-150}   # seconds one run of the program may last
 e2e_log() { echo "[$E2E_NAME $(date +%T)] $*"; }
 
 # Fails the scenario: keeps a screenshot and the program's output for the
-# reader, then exits (the EXIT trap cleans up).
+# reader, then exits (the EXIT trap cleans up). Called inside a command
+# substitution, it ends the script itself too, not only the subshell.
 e2e_fail() {
   echo "FAIL: $*" >&2
   if [ -n "${E2E_ARTIFACTS:-}" ] && [ -n "${E2E_DIR:-}" ]; then
@@ -39,6 +40,7 @@ e2e_fail() {
   for f in "$E2E_DIR"/prog.log; do
     [ -s "$f" ] && { echo "--- program output (last lines):" >&2; tail -20 "$f" >&2; }
   done
+  [ "$BASHPID" = "$$" ] || kill -TERM "$$"
   exit 1
 }
 
@@ -82,7 +84,7 @@ e2e_setup() {
   unset XAUTHORITY
 }
 
-# Copies one of the shared camera pictures into the tree: e2e_camera NAME REL
+# Copies one of the sample camera pictures into the tree: e2e_camera NAME REL
 e2e_camera() {
   mkdir -p "$(dirname "$E2E_TREE/$2")"
   cp "$PICSCRIBER_SAMPLES/cameras/$1" "$E2E_TREE/$2" || e2e_fail "no sample $1"
@@ -170,6 +172,22 @@ e2e_main_window() {
 
 e2e_visible() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 
+# Waits until a window is shown and holds the keyboard focus, asking for the
+# focus again while it does not (a window that has just mapped may not take
+# it yet); keys sent afterwards reach it. e2e_focus WIN [LIMIT] [WHAT]
+e2e_focus() {
+  local end=$((SECONDS + ${2:-10}))
+  while [ $SECONDS -lt $end ]; do
+    if e2e_visible "$1"; then
+      xdotool windowfocus "$1" 2>/dev/null
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    fi
+    sleep 0.1
+  done
+  [ -z "$E2E_PID" ] || e2e_alive "while waiting for ${3:-window $1}"
+  e2e_fail "${3:-window $1} did not take the keyboard focus within ${2:-10} s"
+}
+
 # Waits until a window is no longer shown: e2e_wait_gone WIN [LIMIT] [WHAT]
 e2e_wait_gone() {
   local i
@@ -201,8 +219,7 @@ e2e_click() {
 e2e_choose() {
   local w
   w=$(e2e_find_window "$1" 15) || { e2e_alive; e2e_fail "no chooser '$1'"; }
-  sleep 0.3
-  xdotool windowfocus --sync "$w"
+  e2e_focus "$w" 10 "the chooser '$1'"
   xdotool key Home Right shift+End
   xdotool type --delay 20 -- "${2#/}"
   xdotool key Return
@@ -213,8 +230,8 @@ e2e_choose() {
 e2e_cancel_chooser() {
   local w
   w=$(e2e_find_window "$1" 15) || { e2e_alive; e2e_fail "no chooser '$1'"; }
-  sleep 0.3
-  e2e_keys "$w" Escape
+  e2e_focus "$w" 10 "the chooser '$1'"
+  xdotool key Escape
   e2e_wait_gone "$w" 10 "the chooser '$1'"
 }
 
@@ -319,7 +336,7 @@ e2e_shot() {
 # e2e_expect_fields X Y W H LABEL TEXT [X Y W H LABEL TEXT ...]
 # A field's label is drawn to its left, so its box is checked from x = 60.
 e2e_expect_fields() {
-  local args=("$@") ref rp i try bad
+  local args=("$@") ref rp i bad
   "$E2E_RENDER" fields "$@" >/dev/null 2>&1 &
   rp=$!
   E2E_HELPERS+=("$rp")
@@ -328,7 +345,8 @@ e2e_expect_fields() {
   kill "$rp" 2>/dev/null; wait "$rp" 2>/dev/null
   # The program may still be drawing under load: look again for a while
   # before calling a difference a failure.
-  for try in $(seq 1 12); do
+  local end=$((SECONDS + 10))
+  while [ $SECONDS -lt $end ]; do
     sleep 0.25
     import -window "$E2E_WIN" "$E2E_DIR/fields.png" 2>/dev/null || e2e_fail "no screenshot"
     bad=
@@ -342,21 +360,29 @@ e2e_expect_fields() {
     done
     [ -z "$bad" ] && return 0
   done
+  [ -z "$E2E_PID" ] || e2e_alive "while its fields were compared"
   e2e_fail "fields differ:$bad"
 }
 
-# Screenshot of a window once its drawing has settled (two equal pictures
-# in a row, at most about three seconds): e2e_stable_shot WIN FILE
+# Screenshot of a window once its drawing has settled: two equal pictures a
+# quarter of a second apart, of more than one colour (a window not drawn yet
+# is one colour). Fails when that does not come within LIMIT seconds
+# (default 10). e2e_stable_shot WIN FILE [LIMIT]
 e2e_stable_shot() {
-  local try
-  sleep 0.2
+  local end=$((SECONDS + ${3:-10}))
   import -window "$1" "$2" 2>/dev/null || e2e_fail "no screenshot of window $1"
-  for try in $(seq 1 12); do
+  while [ $SECONDS -lt $end ]; do
     sleep 0.25
     import -window "$1" "$2.next.png" 2>/dev/null || e2e_fail "no screenshot of window $1"
-    [ "$(e2e_diff_pixels "$2" "$2.next.png")" = 0 ] && { rm -f "$2.next.png"; return 0; }
+    if [ "$(e2e_diff_pixels "$2" "$2.next.png")" = 0 ] &&
+       [ "$(identify -format '%k' "$2")" -gt 1 ]; then
+      rm -f "$2.next.png"
+      return 0
+    fi
     mv "$2.next.png" "$2"
   done
+  [ -z "$E2E_PID" ] || e2e_alive "while window $1 was drawn"
+  e2e_fail "window $1 did not settle within ${3:-10} s"
 }
 
 # The four fact fields of the main window (file, date, exposure, size/model).
@@ -394,16 +420,25 @@ e2e_wait_sql() {
 }
 
 # The text of an input of the main window, read through the clipboard:
-# click into it, append a mark (so that an empty text copies something too),
-# select all, copy, take the mark away again. Leaves the focus in the input.
-# e2e_input_text X Y (the caption input is at 300 362, the other at 535 362)
+# click into it, append a mark of its own (so that an empty text copies
+# something too, and the copy is told from an older one), select all, copy,
+# take the mark away again; then wait for the copy. Leaves the focus in the
+# input. e2e_input_text X Y (the caption input is at 300 362, the other at
+# 535 362)
 e2e_input_text() {
-  local out
+  local out mark="#$(date +%N)" end=$((SECONDS + 10))
   e2e_click "$E2E_WIN" "$1" "$2"
-  e2e_keys "$E2E_WIN" End numbersign ctrl+a ctrl+c End BackSpace
-  sleep 0.2
-  out=$("$E2E_XTOOL" clipboard) || e2e_fail "cannot read the clipboard"
-  printf '%s' "${out%#}"
+  e2e_keys "$E2E_WIN" End
+  xdotool type -- "$mark"
+  xdotool key ctrl+a ctrl+c End
+  xdotool key --repeat ${#mark} BackSpace
+  while [ $SECONDS -lt $end ]; do
+    out=$("$E2E_XTOOL" clipboard 2>/dev/null) && [ "${out%"$mark"}" != "$out" ] &&
+      { printf '%s' "${out%"$mark"}"; return 0; }
+    sleep 0.1
+  done
+  [ -z "$E2E_PID" ] || e2e_alive "while reading an input"
+  e2e_fail "the text of the input at $1,$2 never reached the clipboard"
 }
 e2e_caption_text() { e2e_input_text 300 362; }
 e2e_catrate_text() { e2e_input_text 535 362; }

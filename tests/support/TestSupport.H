@@ -1,5 +1,5 @@
 // Helpers every test shares: the per-test HOME, small trees of files on disk,
-// the shared sample pictures and the virtual display.
+// the sample pictures and the virtual display.
 #ifndef PICSCRIBER_TEST_SUPPORT_H
 #define PICSCRIBER_TEST_SUPPORT_H
 
@@ -21,7 +21,7 @@ std::string database_file();  // $HOME/.fltk/qorvalex/picscr/picscr.db
 // toolkit's options file in the test's HOME (the program stays unchanged).
 void use_fltk_chooser();
 
-// The shared samples folder (../shared/samples beside the repository).
+// The sample pictures' folder (tests/data in the source tree).
 std::string samples_dir();
 std::string camera_file(const std::string& name);  // samples/cameras/NAME
 
@@ -55,6 +55,19 @@ class TempTree {
 void remove_tree(const std::string& path);
 // Makes a folder and its parents.
 bool make_dirs(const std::string& path);
+
+// Ends the test program with a failure naming WHAT when the scope in which
+// it lives is still running after SECONDS. For steps that would block for
+// ever if a guard of the program regressed (a named pipe opened for reading,
+// a walk around a folder link): such a test then fails within seconds, not
+// at ctest's time-out. One at a time.
+class Deadline {
+ public:
+  Deadline(unsigned seconds, const char* what);
+  ~Deadline();
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+};
 
 // True when an X display can be opened. GUI tests need one; the test
 // command starts Xvfb, and a GUI test without it fails rather than skips.

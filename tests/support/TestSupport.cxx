@@ -1,11 +1,13 @@
 #include "TestSupport.H"
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +129,33 @@ std::string TempTree::symlink(const std::string& rel, const std::string& target)
   make_dirs(parent_of(p));
   if (::symlink(target.c_str(), p.c_str()) != 0) perror("symlink");
   return p;
+}
+
+namespace {
+
+char g_deadline_text[512];  // written by the constructor, read by the handler
+size_t g_deadline_len;
+
+void deadline_passed(int) {
+  // Only async-signal-safe calls: the test may be stuck anywhere.
+  if (write(STDERR_FILENO, g_deadline_text, g_deadline_len) < 0) _exit(2);
+  _exit(1);
+}
+
+}  // namespace
+
+Deadline::Deadline(unsigned seconds, const char* what) {
+  int n = snprintf(g_deadline_text, sizeof(g_deadline_text), "FAILED: %s did not end within %u s\n",
+                   what, seconds);
+  g_deadline_len = n < 0 ? 0 : std::min((size_t)n, sizeof(g_deadline_text) - 1);
+  fflush(nullptr);  // what the test printed so far stays readable
+  signal(SIGALRM, deadline_passed);
+  alarm(seconds);
+}
+
+Deadline::~Deadline() {
+  alarm(0);
+  signal(SIGALRM, SIG_DFL);
 }
 
 bool have_display() {
