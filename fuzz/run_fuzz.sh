@@ -11,7 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 name=$1 seconds=$2
 build=$(cd "${3:-$here/../build}" && pwd)
-samples=$(cd "${4:-$here/../../shared/samples}" && pwd)
+samples=$(cd "${4:-$here/../tests/data}" && pwd)
 fuzzer=$build/fuzz/${name}_fuzz
 work=$build/fuzz/$name-run
 case $name in
