@@ -9,6 +9,24 @@ namespace {
 // compressed data yields at most about 1,032 bytes.
 const long long kDeflateBytesPerByte = 1032;
 
+// Samples a pixel and the bit depths the format allows (bit d set for
+// depth d), by colour type; types 1 and 5 do not exist.
+struct ColourType {
+  int samples;
+  unsigned depths;
+};
+const unsigned kBitDepths = 1u << 1 | 1u << 2 | 1u << 4;  // below a byte
+const unsigned kByteDepths = 1u << 8 | 1u << 16;          // a byte or two
+const ColourType kColourTypes[7] = {
+    {1, kBitDepths | kByteDepths},  // 0 grey
+    {0, 0},                         //
+    {3, kByteDepths},               // 2 RGB
+    {1, kBitDepths | 1u << 8},      // 3 palette
+    {2, kByteDepths},               // 4 grey and alpha
+    {0, 0},                         //
+    {4, kByteDepths},               // 6 RGBA
+};
+
 bool read_type(PictureBytes& in, char type[4]) {
   for (int i = 0; i < 4; i++) {
     int c = in.get();
@@ -69,32 +87,10 @@ bool png_decodable(PictureBytes& in) {
   }
   if (!header || !usable_size(w, h)) return false;
 
-  int samples;
-  bool depth_ok;
-  switch (colour_type) {
-    case 0:
-      samples = 1;
-      depth_ok = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-      break;
-    case 2:
-      samples = 3;
-      depth_ok = depth == 8 || depth == 16;
-      break;
-    case 3:
-      samples = 1;
-      depth_ok = depth == 1 || depth == 2 || depth == 4 || depth == 8;
-      break;
-    case 4:
-      samples = 2;
-      depth_ok = depth == 8 || depth == 16;
-      break;
-    case 6:
-      samples = 4;
-      depth_ok = depth == 8 || depth == 16;
-      break;
-    default: return false;
-  }
-  if (!depth_ok) return false;
+  if (colour_type < 0 || colour_type > 6 || depth < 1 || depth > 16 ||
+      !(kColourTypes[colour_type].depths >> depth & 1))
+    return false;
+  const int samples = kColourTypes[colour_type].samples;
   const int channels = (colour_type & 2 ? 3 : 1) + (colour_type & 4 || transparency ? 1 : 0);
   const long long rows = h * (1 + (w * samples * depth + 7) / 8);
   const long long decoded = w * h * channels;
