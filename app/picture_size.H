@@ -1,8 +1,11 @@
-// The pixel size of a picture as the toolkit's image readers take it from
-// the file's header, read before the file is handed to them: the readers
-// size their buffers as width x height x channels in an int and do not
-// check that product, so a header with a large enough size makes them write
-// past what they allocated, or ask for a buffer no allocator gives.
+// The load guard: what a picture file's headers and data say, read before
+// the file is handed to the toolkit's image readers. The readers trust
+// their input: they size buffers as width x height x channels in an int,
+// index colour tables with whatever the file holds, take a read past the
+// end as 0xFF bytes and loop for as long as a header says. So every file
+// is checked first against the rules its reader relies on, and against the
+// bytes its header claims to need (a tiny file that declares a huge
+// picture would keep the program busy and its memory full for seconds).
 #ifndef picture_size_H
 #define picture_size_H
 
@@ -22,10 +25,10 @@ int jpeg_frame_size(FILE* f, int* w, int* h);
 // True when the file F (read from its start; the position is left
 // anywhere) may be handed to the toolkit's shared-image cache: the reader
 // the cache picks for it by its first bytes (XPM, GIF, BMP, PNM, PNG or
-// JPEG) takes a size that fits decodable_size(), or no size at all (it then
-// fails on its own), or no reader takes the file. False for a GIF whose
-// reader would never return (the file ends before its image) and for every
-// XBM bitmap, which the load could not show anyway.
+// JPEG) gets a picture whose size fits decodable_size(), whose structure
+// keeps the reader inside its tables and the file, and whose declared
+// pixels the file's bytes can carry; or no reader takes the file. False for
+// every XBM bitmap, which the load could not show anyway.
 bool picture_decodable(FILE* f);
 
 #endif

@@ -1,16 +1,41 @@
 #!/bin/bash
-# Runs the EXIF reader fuzzer for a bounded time over the hand-made seeds,
-# the camera files and the malformed samples; fails on any crash, leak,
-# hang or sanitizer report.
-#   run_fuzz.sh FUZZER SEED_WRITER WORK_DIR SAMPLES_DIR SECONDS
+# Runs one of the fuzzers for a bounded time over its seeds and the sample
+# pictures; fails on any crash, leak, hang or sanitizer report, and keeps
+# the inputs it found in the work folder (BUILD_DIR/fuzz/NAME-run).
+#   run_fuzz.sh exif|load SECONDS [BUILD_DIR [SAMPLES_DIR]]
+#     exif  the JPEG section reader and EXIF parser
+#     load  a picture file down the load road: the guard, the toolkit's
+#           readers and the picture widget (needs an X display: one is
+#           started when none is set)
 set -euo pipefail
-fuzzer=$1 seed_writer=$2 work=$3 samples=$4 seconds=$5
+here=$(cd "$(dirname "$0")" && pwd)
+name=$1 seconds=$2
+build=$(cd "${3:-$here/../build}" && pwd)
+samples=$(cd "${4:-$here/../tests/data}" && pwd)
+fuzzer=$build/fuzz/${name}_fuzz
+work=$build/fuzz/$name-run
+case $name in
+  exif) options=(-max_len=100000) ;;
+  load)
+    # Files of up to 64 KB, the size whose decoding the guard keeps small.
+    options=(-max_len=65536 -dict="$here/load_fuzz.dict")
+    # The toolkit's PNG reader never frees its row table when the library
+    # fails on damaged image data (at most 8 MB a load, left as it is).
+    export LSAN_OPTIONS=suppressions=$here/load_fuzz.supp:print_suppressions=0
+    if [ -z "${DISPLAY:-}" ]; then
+      . "$here/../scripts/xvfb.sh"
+      picscriber_start_xvfb
+      trap picscriber_stop_xvfb EXIT
+    fi
+    ;;
+  *) echo "run_fuzz.sh: no fuzzer named '$name'" >&2; exit 2 ;;
+esac
 rm -rf "$work"
 mkdir -p "$work/corpus" "$work/seeds"
-"$seed_writer" "$work/seeds"
+"$build/fuzz/${name}_fuzz_seeds" "$work/seeds"
 cd "$work"
 status=0
-"$fuzzer" -max_total_time="$seconds" -max_len=100000 -timeout=10 -rss_limit_mb=2048 \
+"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${options[@]}" \
   -print_final_stats=1 -artifact_prefix="$work/" \
   corpus seeds "$samples/cameras" "$samples/malformed" >log.txt 2>&1 || status=$?
 if [ $status -ne 0 ]; then

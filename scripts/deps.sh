@@ -7,7 +7,7 @@
 #   libfltk1.3-dev libx11-dev        the toolkit and Xlib (also the e2e helpers)
 #   libsqlite3-dev libjpeg-dev       the caption database, JPEG decoding
 #   googletest libgtest-dev          the unit and GUI tests
-#   libbenchmark-dev                 bench/
+#   libbenchmark-dev zlib1g-dev      bench/ (zlib deflates its PNG pictures)
 #   clang libclang-rt-14-dev         the EXIF fuzzer (clang++ and libFuzzer)
 #   xvfb                             the virtual X server (Xvfb)
 #   xdotool x11-utils                e2e: driving windows (xdotool), xwininfo
@@ -20,7 +20,7 @@
 # util-linux's setpriv, diffutils, awk, sed, grep) is part of every Debian.
 picscriber_packages="cmake make g++
   libfltk1.3-dev libx11-dev libsqlite3-dev libjpeg-dev
-  googletest libgtest-dev libbenchmark-dev
+  googletest libgtest-dev libbenchmark-dev zlib1g-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick sqlite3 fonts-dejavu-core"
 

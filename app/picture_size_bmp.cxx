@@ -1,0 +1,186 @@
+// The load guard's rules for BMP files.
+#include "picture_size_formats.H"
+
+#include <stdint.h>
+
+namespace {
+
+// An encoded run of the two RLE modes codes at most 255 pixels in 2 bytes.
+// (A move code skips pixels for 4 bytes; a picture made mostly of skipped
+// pixels is refused above the size that always passes.)
+const long long kRlePixelsPerByte = 128;
+
+const unsigned kRle8 = 1, kRle4 = 2;  // compression codes
+
+// The RLE codes, from the pixel data offset on:
+//   n c      (n > 0) a run of n pixels of colour c
+//   0 0      end of line          0 1  end of bitmap
+//   0 2 x y  a move               0 n  (n > 2) n pixels follow: n bytes at 8
+//            bits, (n + 1) / 2 bytes at 4 bits, padded to an even count
+// True when the codes reach the end of bitmap inside the file.
+bool rle_reaches_its_end(PictureBytes& in, bool four_bits) {
+  for (;;) {
+    int a = in.get(), b = in.get();
+    if (a < 0 || b < 0) return false;
+    if (a > 0 || b == 0) continue;
+    if (b == 1) return true;
+    if (b == 2) {
+      if (!in.skip(2)) return false;
+      continue;
+    }
+    long long bytes = four_bits ? (b + 1) / 2 : b;
+    if (!in.skip(bytes + (bytes & 1))) return false;
+  }
+}
+
+// The toolkit's 8-bit RLE reader indexes its colour map with every colour
+// byte it reads, and with -1 when it reads one past the end of the file;
+// 4-bit colours are masked to the map. It reads the codes on as long as a
+// row has pixels left: an end of line only reads the next code, an end of
+// bitmap ends the row it is in, and the rows after it take their codes from
+// what follows. Its reading is followed here over the W x H pixels in the
+// order it fills them, runs at a time, and refused when a colour would come
+// from beyond the end of the file.
+bool rle8_colours_inside(PictureBytes& in, long long w, long long h) {
+  const long long total = w * h;
+  long long done = 0;
+  long long count = 0;  // pixels left in the run, as the reader counts them
+  int colour = 0;       // the run's colour; -1: each pixel reads its own
+  int align = 0;        // padding to skip before the next code
+  while (done < total) {
+    if (count == 0) {
+      for (; align > 0; align--) in.get();
+      int a = in.get();
+      if (a == 0) {
+        int b = in.get();
+        if (b == 0) continue;
+        if (b == 1) {
+          done = (done / w + 1) * w;
+          count = 1;
+          continue;
+        }
+        if (b == 2) {
+          // The move becomes a run of colour 0, counted in an int.
+          int32_t x = in.get(), y = in.get();
+          count = (int32_t)((uint32_t)x * (uint32_t)y * (uint32_t)w);
+          colour = 0;
+        } else {
+          count = b;
+          colour = -1;
+          align = (2 - (b & 1)) & 1;
+        }
+      } else {
+        count = a;
+        colour = in.get();
+      }
+    }
+    // The reader counts each pixel down; from 0 or below it never reaches 0
+    // again, and the run lasts to the last pixel.
+    long long run = total - done;
+    if (count > 0 && count < run) run = count;
+    if (colour < 0 && !in.skip(run)) return false;
+    done += run;
+    count = count > 0 ? count - run : -1;
+  }
+  return true;
+}
+
+}  // namespace
+
+// BMP, all numbers little-endian:
+//
+//   0   2  "BM"
+//   2   4  file size         6  4  reserved       10  4  pixel data offset
+//   14  4  info header size S: 12 and 16 (OS/2), 40, 52, 56, 64, 108, 124
+//   S < 40, the old header:  18  2  width   20  2  height  (unsigned)
+//                            22  2  planes  24  2  bits per pixel
+//   otherwise:               18  4  width   22  4  height  (signed; a
+//                            negative height stores the rows top-down)
+//                            26  2  planes  28  2  bits per pixel
+//                            30  4  compression   34  4  image data size
+//                            46  4  colours used
+//   14 + S  the colour table: "colours used" entries (0: 2^bits up to 8
+//           bits) of 4 bytes (3 under a 12-byte header)
+//   then, at the pixel data offset (0: right after the table), the rows,
+//   each padded to 4 bytes, or the RLE codes of 8 or 4 bits per pixel
+//
+// The reader allocates width x |height| x 3 (4 with an alpha mask) in an
+// int, copies the colour table into a 256-entry map on its stack and skips
+// header bytes one at a time. A cut header reads as 0xFF bytes.
+bool bmp_decodable(PictureBytes& in) {
+  in.seek(10);
+  const long long pixels_at = in.le32_or_ff();
+  const long long info_size = in.le32_or_ff();
+  switch (info_size) {
+    case 12:
+    case 16:
+    case 40:
+    case 52:
+    case 56:
+    case 64:
+    case 108:
+    case 124: break;
+    default: return false;
+  }
+  if (14 + info_size > in.size()) return false;
+
+  long long w, h;
+  unsigned bits, compression = 0, colours = 0;
+  if (info_size < 40) {
+    w = in.le16_or_ff();
+    h = in.le16_or_ff();
+    in.le16_or_ff();
+    bits = in.le16_or_ff();
+  } else {
+    w = (int32_t)in.le32_or_ff();
+    int32_t height = (int32_t)in.le32_or_ff();
+    // The reader negates the height in an int, which INT32_MIN does not fit.
+    if (height == INT32_MIN) return false;
+    h = height < 0 ? -(long long)height : height;
+    in.le16_or_ff();
+    bits = in.le16_or_ff();
+    compression = in.le32_or_ff();
+    const uint32_t data_size = in.le32_or_ff();
+    in.skip(8);
+    colours = in.le32_or_ff();
+    // An icon-style picture: when the data size is half of the rows and a
+    // 1-bit mask of the given height together (reckoned in an int), the
+    // reader takes half the height and reads the mask after the rows.
+    if (compression == 0 && bits >= 8 && w > 32 / bits) {
+      const uint32_t bytes = bits / 8;
+      const uint32_t rows = ((uint32_t)w * bytes + 3) & ~3u;
+      const uint32_t mask_rows = (((uint32_t)w + 7) / 8 + 3) & ~3u;
+      if (rows * (uint32_t)h + mask_rows * (uint32_t)h == 2 * data_size) h /= 2;
+    }
+  }
+  if (!usable_size(w, h)) return false;
+  switch (bits) {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
+    default: return false;
+  }
+  if (colours > 256 || (bits <= 8 && colours > 1u << bits)) return false;
+  if (colours == 0 && bits <= 8) colours = 1u << bits;
+
+  const long long table_end = 14 + info_size + colours * (info_size > 12 ? 4 : 3);
+  const long long start = pixels_at ? pixels_at : table_end;
+  if (start > in.size()) return false;
+  in.seek(start);
+  const bool rle8 = bits == 8 && compression == kRle8;
+  const bool rle4 = bits == 4 && compression == kRle4;
+  if (!rle8 && !rle4) {
+    // Uncompressed, every row must be there: a row cut short gives the
+    // 8-bit reader -1 as a colour.
+    const long long row = (w * bits + 31) / 32 * 4;
+    return row * h <= in.left();
+  }
+  if (!carried_by_data(w, h, w * h, kRlePixelsPerByte * in.left())) return false;
+  if (!rle_reaches_its_end(in, rle4)) return false;
+  if (rle4) return true;
+  in.seek(start);
+  return rle8_colours_inside(in, w, h);
+}

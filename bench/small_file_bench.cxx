@@ -1,0 +1,249 @@
+// Showing a small file, whatever it holds: every file of the load guard's
+// tests, and for each format the largest picture the guard lets a file of
+// under 64 KB carry (its decoding the most work per byte: flat JPEG blocks
+// over 64 passes, GIF data of the longest LZW strings, PNG rows deflated
+// as far as deflate goes, RLE rows that end at once), each shown by the
+// main window at the start of a process of its own, then drawn fitted and
+// zoomed. Measured: the CPU time of that process and its peak resident
+// memory. Goals: at most 0.5 s and 200 MB for every file.
+#include <benchmark/benchmark.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Preferences.H>
+#include <FL/Fl_Shared_Image.H>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BenchReport.H"
+#include "Dialogs.H"
+#include "Fl_Image_Display.H"
+#include "PictureCases.H"
+#include "nWindow.H"
+
+using namespace picturecases;
+
+namespace {
+
+const size_t kSmall = 65536;  // files below this size
+
+struct Shown {
+  std::string name;
+  double cpu_s = 0, peak_mb = 0;
+  std::string info;  // "shown, W x H" or "Couldn't load image."
+};
+
+std::string g_folder;  // temporary: HOME and one folder per file
+std::vector<Shown> g_shown;
+
+// ---- The largest pictures a small file may carry ------------------------
+
+// A grey 8192 x 4088 frame: 523,264 blocks, under 8 for each of 65,535 bytes.
+std::string jpeg_at_the_bound(int marker, int ac_scans) {
+  return flat_jpeg(marker, 8192, 4088, ac_scans, kSmall - 1);
+}
+
+// Cycles of the longest LZW strings, as many as fit, under a picture of
+// 512 pixels per byte of their data.
+std::string gif_at_the_bound() {
+  std::vector<int> codes;
+  std::string best;
+  for (;;) {
+    std::vector<int> more = longest_gif_strings({});
+    more.pop_back();  // the end code: the next cycle's clear follows
+    codes.insert(codes.end(), more.begin(), more.end());
+    std::vector<int> all = codes;
+    all.push_back(kGifEnd);
+    // The data bytes are about the file less its headers.
+    std::string probe = gif_file(8192, 1, all);
+    size_t data = probe.size() - probe.size() / 256 - 40;
+    std::string file = gif_file(8192, (unsigned)(512 * data / 8192), all);
+    if (file.size() >= kSmall) return best;
+    best = file;
+  }
+}
+
+// Zero rows of grey deflated by zlib at its best, as many rows as keep the
+// file small and the rows within 1032 bytes a byte of data (both grow with
+// the rows, so the largest such picture is found by halving).
+std::string png_at_the_bound(bool interlaced) {
+  const int w = 8192;
+  auto file_of = [&](int h, bool* within) {
+    std::string raw(png_rows_size(w, h, 8, 0, interlaced), '\0');
+    uLongf size = compressBound(raw.size());
+    std::string z(size, '\0');
+    if (compress2((Bytef*)&z[0], &size, (const Bytef*)raw.data(), raw.size(), 9) != Z_OK) exit(1);
+    z.resize(size);
+    std::string file = png_file(w, h, 8, 0, interlaced, z);
+    *within = file.size() < kSmall && raw.size() <= 1032 * z.size();
+    return file;
+  };
+  int low = 1, high = 16384;  // a picture of LOW rows is within, one of HIGH is not
+  while (high - low > 1) {
+    int mid = (low + high) / 2;
+    bool within;
+    file_of(mid, &within);
+    (within ? low : high) = mid;
+  }
+  bool within;
+  return file_of(low, &within);
+}
+
+// 8-bit RLE rows that each end at once: 128 pixels a byte of the data.
+std::string bmp_rle8_at_the_bound() {
+  const std::string table = grey_table(256);
+  const size_t data = kSmall - 1 - 14 - 40 - table.size();
+  const int w = 8192, h = (int)(128 * data / w);
+  std::string codes;
+  for (int y = 0; y < h; y++) codes += std::string("\0\x01", 2);
+  codes.resize(data, '\0');
+  return bmp_file(w, h, 8, 1, 0, table, codes);
+}
+
+// A text PNM of one byte a sample and an XPM of one character a pixel.
+std::string pnm_at_the_bound() {
+  std::string head = "P2\n250 250\n255\n";
+  return head + std::string(250 * 250, '7');
+}
+std::string xpm_at_the_bound() {
+  std::string s =
+      "/* XPM */\nstatic char* x[] = {\n\"250 250 2 1\",\n\"a c #102030\",\n"
+      "\"b c None\",\n";
+  for (int y = 0; y < 250; y++) s += "\"" + std::string(250, y % 2 ? 'a' : 'b') + "\",\n";
+  return s + "};\n";
+}
+
+// ---- One file in a process of its own -------------------------------------
+
+// Shows the only picture under FOLDER as the program does at its start,
+// draws it fitted and then zoomed in, and writes to FD what it showed.
+[[noreturn]] void show_and_exit(const std::string& folder, int fd) {
+  {
+    Fl_Preferences p(Fl_Preferences::USER, "qorvalex", "picscr");
+    p.set("lastdir", folder.c_str());
+  }
+  Dialogs::message_hook = [](const char*) {};
+  static char name[] = "picscriber";
+  static char* argv[] = {name, nullptr};
+  nWindow* w = new nWindow(600, 405, "Picscriber", 1, argv);
+  Fl::flush();
+  w->display->scale(3);
+  w->display->redraw();
+  Fl::flush();
+  std::string info = w->image ? benchreport::text("shown, %d x %d", w->image->w(), w->image->h())
+                              : std::string(w->info_out->value());
+  ssize_t n = write(fd, info.data(), info.size());
+  _exit(n < 0 ? 1 : 0);
+}
+
+Shown show_in_a_process(const std::string& name, const std::string& bytes) {
+  Shown s;
+  s.name = name;
+  const std::string folder = g_folder + "/" + name;
+  mkdir(folder.c_str(), 0700);
+  FILE* f = fopen((folder + "/" + name + ".jpg").c_str(), "wb");
+  if (!f || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || fclose(f) != 0) {
+    perror(name.c_str());
+    exit(1);
+  }
+  int pipe_fd[2];
+  if (pipe(pipe_fd) != 0) exit(1);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pipe_fd[0]);
+    show_and_exit(folder, pipe_fd[1]);
+  }
+  close(pipe_fd[1]);
+  char info[256];
+  ssize_t n = read(pipe_fd[0], info, sizeof info - 1);
+  close(pipe_fd[0]);
+  s.info = n > 0 ? std::string(info, n) : "(no answer)";
+  int status = 0;
+  struct rusage ru;
+  if (wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    s.info = "(died)";
+    return s;
+  }
+  s.cpu_s =
+      ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+  s.peak_mb = ru.ru_maxrss / 1024.0;
+  return s;
+}
+
+void add_case(const std::string& name, const std::string& bytes) {
+  if (bytes.empty() || bytes.size() >= kSmall) {
+    fprintf(stderr, "%s: %zu bytes, not a small file\n", name.c_str(), bytes.size());
+    exit(1);
+  }
+  benchmark::RegisterBenchmark(("BM_ShowSmallFile/" + name).c_str(),
+                               [name, bytes](benchmark::State& state) {
+                                 Shown s;
+                                 for (auto _ : state) {
+                                   s = show_in_a_process(name, bytes);
+                                   state.SetIterationTime(s.cpu_s);
+                                 }
+                                 if (s.info[0] == '(') state.SkipWithError(s.info.c_str());
+                                 state.counters["peak_MB"] = s.peak_mb;
+                                 state.SetLabel(s.info);
+                                 g_shown.push_back(s);
+                               })
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  g_folder = benchreport::temp_folder("picscriber-small-file-bench");
+  setenv("HOME", g_folder.c_str(), 1);
+
+  add_case("jpeg_baseline_at_the_bound", jpeg_at_the_bound(0xC0, 0));
+  add_case("jpeg_progressive_64_passes_at_the_bound", jpeg_at_the_bound(0xC2, 63));
+  add_case("gif_longest_strings_at_the_bound", gif_at_the_bound());
+  add_case("png_at_the_bound", png_at_the_bound(false));
+  add_case("png_interlaced_at_the_bound", png_at_the_bound(true));
+  add_case("bmp_rle8_at_the_bound", bmp_rle8_at_the_bound());
+  add_case("pnm_text_at_the_bound", pnm_at_the_bound());
+  add_case("xpm_at_the_bound", xpm_at_the_bound());
+  for (const PictureCase& c : picture_cases())
+    if (c.bytes.size() < kSmall) add_case(c.name, c.bytes);
+
+  benchreport::run_and_report(argc, argv);
+
+  const Shown* cpu = nullptr;
+  const Shown* memory = nullptr;
+  const Shown* plain = nullptr;
+  int died = 0;
+  for (const Shown& s : g_shown) {
+    if (s.cpu_s == 0) died++;
+    if (!cpu || s.cpu_s > cpu->cpu_s) cpu = &s;
+    if (!memory || s.peak_mb > memory->peak_mb) memory = &s;
+    if (s.name == "png_rgb") plain = &s;
+  }
+  if (cpu && memory && plain && died == 0) {
+    benchreport::goal("small_file_cpu_seconds", cpu->cpu_s, 0.5,
+                      benchreport::text("%zu files; the most: %s, %.3f s (%s); a 3 x 2 PNG: %.3f s",
+                                        g_shown.size(), cpu->name.c_str(), cpu->cpu_s,
+                                        cpu->info.c_str(), plain->cpu_s));
+    benchreport::goal(
+        "small_file_peak_mb", memory->peak_mb, 200,
+        benchreport::text("the most: %s, %.1f MB (%s); a 3 x 2 PNG: %.1f MB", memory->name.c_str(),
+                          memory->peak_mb, memory->info.c_str(), plain->peak_mb));
+  } else {
+    benchreport::ratio_goal("small_file_cpu_seconds", 0, 1, 0.5,
+                            benchreport::text("%d of %zu processes died", died, g_shown.size()));
+  }
+  benchreport::remove_folder(g_folder);
+  return 0;
+}

@@ -1,0 +1,629 @@
+#include "PictureCases.H"
+
+#include <jpeglib.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace picturecases {
+
+namespace {
+
+// ---- Bytes ----------------------------------------------------------------
+
+std::string le16(unsigned v) { return {char(v & 0xFF), char(v >> 8 & 0xFF)}; }
+std::string le32(uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+std::string be16(unsigned v) { return {char(v >> 8 & 0xFF), char(v & 0xFF)}; }
+std::string be32(uint32_t v) { return be16(v >> 16) + be16(v & 0xFFFF); }
+std::string bytes(size_t n, char c = '\0') { return std::string(n, c); }
+std::string repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; i++) r += s;
+  return r;
+}
+
+// ---- PNG --------------------------------------------------------------------
+
+uint32_t crc32(const std::string& data) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : data) {
+    c ^= b;
+    for (int k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::string png_chunk(const std::string& type, const std::string& data) {
+  return be32((uint32_t)data.size()) + type + data + be32(crc32(type + data));
+}
+
+const std::string kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+std::string png_ihdr(uint32_t w, uint32_t h, int depth = 8, int colour_type = 2,
+                     int interlace = 0) {
+  return png_chunk(
+      "IHDR", be32(w) + be32(h) + char(depth) + char(colour_type) + '\0' + '\0' + char(interlace));
+}
+
+// A zlib stream that stores RAW in uncompressed deflate blocks.
+std::string zlib_stored(const std::string& raw) {
+  std::string z("\x78\x01", 2);
+  size_t at = 0;
+  do {
+    size_t n = raw.size() - at < 65535 ? raw.size() - at : 65535;
+    z += char(at + n == raw.size() ? 1 : 0);
+    z += le16((unsigned)n) + le16((unsigned)~n & 0xFFFF);
+    z += raw.substr(at, n);
+    at += n;
+  } while (at < raw.size());
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  return z + be32(b << 16 | a);
+}
+
+}  // namespace
+
+size_t png_rows_size(int w, int h, int depth, int colour_type, bool interlaced) {
+  static const int samples_of[7] = {1, 0, 3, 1, 2, 0, 4};
+  const int samples = samples_of[colour_type];
+  auto rows = [&](int pw, int ph) {
+    return pw <= 0 || ph <= 0 ? 0 : (size_t)ph * (1 + ((size_t)pw * samples * depth + 7) / 8);
+  };
+  if (!interlaced) return rows(w, h);
+  // Adam7: start and step across, then down, for each of the 7 passes.
+  static const int pass[7][4] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
+                                 {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
+  size_t size = 0;
+  for (const auto& p : pass)
+    size += rows((w - p[0] + p[1] - 1) / p[1], (h - p[2] + p[3] - 1) / p[3]);
+  return size;
+}
+
+std::string png_file(int w, int h, int depth, int colour_type, bool interlaced,
+                     const std::string& zlib_data, const std::string& extra) {
+  std::string palette = colour_type == 3 ? png_chunk("PLTE", "\x10\x20\x30\xF0\xE0\xD0") : "";
+  return kPngSignature + png_ihdr(w, h, depth, colour_type, interlaced) + palette + extra +
+         png_chunk("IDAT", zlib_data) + png_chunk("IEND", "");
+}
+
+namespace {
+
+// A real PNG of W x H zero samples, its rows stored uncompressed.
+std::string png(int w, int h, int depth, int colour_type, bool interlaced = false,
+                const std::string& extra = "") {
+  return png_file(w, h, depth, colour_type, interlaced,
+                  zlib_stored(bytes(png_rows_size(w, h, depth, colour_type, interlaced))), extra);
+}
+
+// The head of a PNG with IDAT_BYTES bytes of image data that are not real.
+std::string png_with_data(uint32_t w, uint32_t h, int depth, int colour_type, size_t idat_bytes) {
+  return kPngSignature + png_ihdr(w, h, depth, colour_type) + png_chunk("IDAT", bytes(idat_bytes)) +
+         png_chunk("IEND", "");
+}
+
+// 65536 x 21846 x 3 bytes wrap around in an int to 128 KB, and two rows of
+// pixel data (a zlib stream of 2 x (1 + 65536 x 3) zero bytes) make the
+// reader write them far past that buffer.
+std::string png_wrapping() {
+  std::string z = std::string(
+                      "\x78\xDA\xED\xC1\x81\x00\x00\x00\x00\xC3\xA0\xF9"
+                      "\x53\x9F\xE0\x06\x55\x01",
+                      18) +
+                  bytes(380) + std::string("\x3C\x03\x00\x5C\x00\x01", 6);
+  return kPngSignature + png_ihdr(65536, 21846) + png_chunk("IDAT", z);
+}
+
+// ---- GIF --------------------------------------------------------------------
+
+const int kClear = kGifClear, kEnd = kGifEnd;
+
+// Packs LZW codes from the lowest bit on, sized as an encoder sizes them:
+// MIN + 1 bits from a clear code on, one more each time the next free
+// code reaches 2^bits (at most 12); the first code after a clear defines
+// nothing.
+std::string lzw(int min, const std::vector<int>& codes) {
+  const int clear = 1 << min;
+  int size = min + 1, free_code = clear + 2;
+  bool first = true;
+  std::string out;
+  uint32_t acc = 0;
+  int bits = 0;
+  for (int c : codes) {
+    int code = c == kClear ? clear : c == kEnd ? clear + 1 : c;
+    acc |= (uint32_t)code << bits;
+    bits += size;
+    for (; bits >= 8; bits -= 8, acc >>= 8) out += char(acc & 0xFF);
+    if (code == clear) {
+      size = min + 1;
+      free_code = clear + 2;
+      first = true;
+    } else if (first) {
+      first = false;
+    } else if (free_code < 4096 && ++free_code >= 1 << size && size < 12) {
+      size++;
+    }
+  }
+  if (bits > 0) out += char(acc & 0xFF);
+  return out;
+}
+
+// Data in sub-blocks of up to 255 bytes, then the terminator.
+std::string sub_blocks(const std::string& data) {
+  std::string s;
+  for (size_t at = 0; at < data.size(); at += 255) {
+    std::string part = data.substr(at, 255);
+    s += char(part.size()) + part;
+  }
+  return s + '\0';
+}
+
+// Screen of SW x SH with a global table of 2^BITS grey entries (none for 0).
+std::string gif_screen(unsigned sw, unsigned sh, int bits = 1) {
+  std::string s = "GIF89a" + le16(sw) + le16(sh) + char(bits ? 0x80 | (bits - 1) : 0) + '\0' + '\0';
+  for (int i = 0; i < (bits ? 1 << bits : 0); i++) s += bytes(3, char(i * 255 / ((1 << bits) - 1)));
+  return s;
+}
+
+// An image of W x H: FLAGS (0x40 interlaced; 0x80 | n with a local table
+// of 2^(n + 1) entries), the minimum code size and the codes.
+std::string gif_image(unsigned w, unsigned h, int flags, int min, const std::vector<int>& codes) {
+  std::string s = "\x2C" + le32(0) + le16(w) + le16(h) + char(flags);
+  if (flags & 0x80) s += bytes(3u << ((flags & 7) + 1), '\x55');
+  return s + char(min) + sub_blocks(lzw(min, codes));
+}
+
+std::string gif(unsigned w, unsigned h, int min, const std::vector<int>& codes, int bits = 1) {
+  return gif_screen(w, h, bits) + gif_image(w, h, 0, min, codes) + "\x3B";
+}
+
+// A 2 x 2 picture of colour 0 (one pixel coded) under an image of W x H.
+std::string gif_small_data(unsigned w, unsigned h) {
+  return "\x2C" + le32(0) + le16(w) + le16(h) + std::string("\0\x02\x02\x44\x01\0\x3B", 7);
+}
+
+// A graphic control extension, a comment of two sub-blocks and a stray byte.
+const std::string kGifBlocks = std::string("\x21\xF9\x04\x01\0\0\0\0", 8) +
+                               std::string(
+                                   "\x21\xFE\x03"
+                                   "abc"
+                                   "\x02"
+                                   "de"
+                                   "\0",
+                                   10) +
+                               "\x07";
+
+// Clear codes and single pixels, packed into exactly BYTES bytes of data.
+std::string gif_with_data_bytes(unsigned w, unsigned h, size_t data_bytes) {
+  std::vector<int> codes;
+  while ((codes.size() + 1) * 3 <= data_bytes * 8) codes.push_back(codes.size() % 2 ? 0 : kClear);
+  std::string data = lzw(2, codes);
+  data.resize(data_bytes, '\0');
+  return gif_screen(w, h) + "\x2C" + le32(0) + le16(w) + le16(h) + '\0' + '\x02' +
+         sub_blocks(data) + "\x3B";
+}
+
+// ---- BMP --------------------------------------------------------------------
+
+std::string bmp(int32_t w, int32_t h, int bits, uint32_t compression, uint32_t colours_used,
+                const std::string& table, const std::string& pixels, uint32_t info_size = 40) {
+  return bmp_file(w, h, bits, compression, colours_used, table, pixels, info_size);
+}
+
+// 24 bits per pixel, uncompressed.
+std::string bmp24(int32_t w, int32_t h, const std::string& pixels = "") {
+  return bmp(w, h, 24, 0, 0, "", pixels);
+}
+// Two rows of two pixels, each row padded to 8 bytes.
+const std::string kBmpPixels =
+    std::string("\0\0\xFF\xFF\0\0\0\0", 8) + std::string("\0\0\xFF\xFF\0\0\0\0", 8);
+
+// ---- JPEG -------------------------------------------------------------------
+
+std::string segment(int marker, const std::string& data) {
+  return std::string("\xFF") + char(marker) + be16((unsigned)data.size() + 2) + data;
+}
+
+const std::string kSoi("\xFF\xD8", 2), kEoi("\xFF\xD9", 2);
+
+// A quantisation table and two Huffman tables of one 1-bit code each: a DC
+// difference of 0 and an end of block, so zero bytes of scan data code
+// blocks of one flat grey.
+std::string jpeg_tables() {
+  const std::string one_code = "\x01" + bytes(15) + '\0';
+  return segment(0xDB, '\0' + bytes(64, '\1')) + segment(0xC4, '\x00' + one_code) +
+         segment(0xC4, '\x10' + one_code);
+}
+
+// A frame header of one grey component of W x H.
+std::string jpeg_frame(int marker, unsigned w, unsigned h) {
+  return segment(marker, '\x08' + be16(h) + be16(w) + std::string("\x01\x01\x11\0", 4));
+}
+
+// A scan of that component over coefficients FIRST to LAST.
+std::string jpeg_scan(int first, int last) {
+  return segment(0xDA, std::string("\x01\x01\0", 3) + char(first) + char(last) + '\0');
+}
+
+// ---- XPM --------------------------------------------------------------------
+
+const std::string kXpmStart = "/* XPM */\nstatic char* x[] = {\n";
+
+}  // namespace
+
+std::vector<int> longest_gif_strings(const std::vector<int>& tail) {
+  std::vector<int> codes = {kClear, 0};
+  for (int c = 6; c <= 4095; c++) codes.push_back(c);
+  codes.insert(codes.end(), tail.begin(), tail.end());
+  codes.push_back(kEnd);
+  return codes;
+}
+
+std::string gif_file(unsigned w, unsigned h, const std::vector<int>& codes) {
+  return gif(w, h, 2, codes);
+}
+
+std::string grey_table(int entries) {
+  std::string t;
+  for (int i = 0; i < entries; i++) t += bytes(3, char(i)) + '\0';
+  return t;
+}
+
+std::string bmp_file(int32_t w, int32_t h, int bits, uint32_t compression, uint32_t colours_used,
+                     const std::string& table, const std::string& pixels, uint32_t info_size) {
+  std::string info = le32(info_size) + le32((uint32_t)w) + le32((uint32_t)h) + le16(1) +
+                     le16(bits) + le32(compression) + le32((uint32_t)pixels.size()) + le32(0) +
+                     le32(0) + le32(colours_used) + le32(0) + bytes(info_size - 40);
+  const uint32_t offset = 14 + info_size + (uint32_t)table.size();
+  return "BM" + le32(offset + (uint32_t)pixels.size()) + le32(0) + le32(offset) + info + table +
+         pixels;
+}
+
+std::string flat_jpeg(int frame_marker, unsigned w, unsigned h, int ac_scans, size_t size) {
+  std::string body = jpeg_tables() + jpeg_frame(frame_marker, w, h) +
+                     jpeg_scan(0, frame_marker == 0xC2 ? 0 : 63) + bytes(16);
+  for (int i = 0; i < ac_scans; i++) body += jpeg_scan(1, 63) + bytes(2);
+  const size_t plain = kSoi.size() + body.size() + kEoi.size();
+  std::string pad = size >= plain + 4 ? segment(0xFE, bytes(size - plain - 4, 'c')) : "";
+  return kSoi + pad + body + kEoi;
+}
+
+std::string encoded_jpeg(int w, int h, int components, bool progressive, int quality) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = components;
+  c.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<unsigned char> row((size_t)w * components);
+  uint32_t noise = 12345;
+  while (c.next_scanline < c.image_height) {
+    const int y = c.next_scanline;
+    for (int x = 0; x < w; x++)
+      for (int k = 0; k < components; k++) {
+        noise = noise * 1103515245u + 12345u;
+        row[(size_t)x * components + k] =
+            (unsigned char)((x * 255 / w + y * 255 / h * k + (noise >> 28)) & 0xFF);
+      }
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::string s((const char*)out, size);
+  free(out);
+  return s;
+}
+
+std::vector<PictureCase> picture_cases() {
+  using L = Loaded;
+  const L shows = L::picture, fails = L::nothing, untried = L::not_tried;
+  const std::vector<int> two_pixels = {kClear, 0, 1, kEnd};
+  return {
+      // ---- PNG: the size of IHDR, wherever it comes before IDAT; rows
+      // and widened samples against 1032 bytes per byte of image data.
+      {"png_rgb", png(3, 2, 8, 2), true, shows},
+      {"png_grey_1bit", png(5, 3, 1, 0), true, shows},
+      {"png_grey_alpha", png(3, 2, 8, 4), true, shows},
+      {"png_palette", png(3, 2, 4, 3), true, shows},
+      {"png_rgba_16bit", png(3, 2, 16, 6), true, shows},
+      {"png_grey_with_trns", png(3, 2, 8, 0, false, png_chunk("tRNS", bytes(2))), true, shows},
+      {"png_interlaced", png(11, 9, 8, 2, true), true, shows},
+      {"png_wrapping", png_wrapping(), false, fails},
+      {"png_after_another_chunk",
+       kPngSignature + png_chunk("zzZz", "abc") + png_ihdr(65536, 21846) +
+           png_chunk("IDAT", bytes(16)) + png_chunk("IEND", ""),
+       false, fails},
+      {"png_largest_with_no_data", kPngSignature + png_ihdr(23170, 23170) + png_chunk("IEND", ""),
+       false, fails},
+      {"png_cut_before_ihdr", png(2, 2, 8, 2).substr(0, 14), false, fails},
+      {"png_cut_before_iend", png(3, 2, 8, 2).substr(0, png(3, 2, 8, 2).size() - 12), false, fails},
+      {"png_zero_width", png_with_data(0, 2, 8, 2, 16), false, fails},
+      {"png_bad_depth", png_with_data(2, 2, 3, 2, 16), false, fails},
+      // 2049 rows of 1 + 2048 x 3 bytes: 12,591,105 bytes, 12,201 bytes of data.
+      {"png_rows_at_the_bound", png_with_data(2048, 2049, 8, 2, 12201), true, untried},
+      {"png_rows_beyond_the_bound", png_with_data(2048, 2049, 8, 2, 12200), false, fails},
+      // 1-bit grey: 4,196,352 pixels widened to a byte each; 4,067 bytes.
+      {"png_widened_at_the_bound", png_with_data(2048, 2049, 1, 0, 4067), true, untried},
+      {"png_widened_beyond_the_bound", png_with_data(2048, 2049, 1, 0, 4066), false, fails},
+      {"png_2048_square_with_little_data", png_with_data(2048, 2048, 8, 6, 100), true, untried},
+
+      // ---- BMP: the headers as the reader takes them, a 256-entry map,
+      // every row of an uncompressed picture, RLE codes inside the file.
+      {"bmp_24bit", bmp24(2, 2, kBmpPixels), true, shows},
+      {"bmp_24bit_top_down", bmp24(2, -2, kBmpPixels), true, shows},
+      {"bmp_1bit", bmp(9, 2, 1, 0, 0, grey_table(2), bytes(8, '\x5A')), true, shows},
+      {"bmp_4bit", bmp(3, 2, 4, 0, 0, grey_table(16), bytes(8, '\x12')), true, shows},
+      {"bmp_8bit", bmp(3, 2, 8, 0, 0, grey_table(256), bytes(8, '\x07')), true, shows},
+      {"bmp_8bit_few_colours", bmp(3, 2, 8, 0, 4, grey_table(4), bytes(8, '\x03')), true, shows},
+      {"bmp_32bit", bmp(2, 2, 32, 0, 0, "", bytes(16, '\x40')), true, shows},
+      {"bmp_old_header",
+       "BM" + le32(26 + 8) + le32(0) + le32(26) + le32(12) + le16(2) + le16(2) + le16(1) +
+           le16(24) + bytes(16),
+       true, shows},
+      {"bmp_v5_header", bmp(2, 2, 24, 0, 0, "", kBmpPixels, 124), true, shows},
+      {"bmp_rle8",
+       bmp(2, 2, 8, 1, 0, grey_table(256), std::string("\x02\x05\0\0\x02\x06\0\x01", 8)), true,
+       shows},
+      {"bmp_rle8_absolute_run",
+       bmp(3, 1, 8, 1, 0, grey_table(256), std::string("\0\x03\x01\x02\x03\0\0\x01", 8)), true,
+       shows},
+      {"bmp_rle4", bmp(2, 2, 4, 2, 0, grey_table(16), std::string("\x02\x56\0\0\x02\x56\0\x01", 8)),
+       true, shows},
+      {"bmp_50000", bmp24(50000, 50000), false, fails},
+      {"bmp_top_down_50000", bmp24(50000, -50000), false, fails},
+      {"bmp_height_int_min", bmp24(2, INT32_MIN), false, fails},
+      {"bmp_negative_width", bmp24(-2, 2), false, fails},
+      {"bmp_zero_height", bmp24(2, 0), false, fails},
+      {"bmp_old_header_65535",
+       "BM" + le32(26) + le32(0) + le32(26) + le32(12) + le16(65535) + le16(65535) + le16(1) +
+           le16(24),
+       false, fails},
+      {"bmp_only_its_signature", "BM", false, fails},
+      // 54 bytes that declare 1 x 400,000,000 pixels.
+      {"bmp_tiny_file_tall_picture", bmp24(1, 400000000), false, fails},
+      {"bmp_8bit_cut_by_a_byte", bmp(3, 2, 8, 0, 0, grey_table(256), bytes(7, '\x07')), false,
+       fails},
+      {"bmp_info_header_41", bmp(2, 2, 24, 0, 0, "", kBmpPixels, 41), false, fails},
+      {"bmp_info_header_0x7FFFFFFF",
+       "BM" + le32(0) + le32(0) + le32(0) + le32(0x7FFFFFFF) + bytes(40), false, fails},
+      {"bmp_info_header_beyond_the_file", bmp(2, 2, 24, 0, 0, "", "", 124).substr(0, 100), false,
+       fails},
+      {"bmp_7bit", bmp(2, 2, 7, 0, 0, "", kBmpPixels), false, fails},
+      {"bmp_8bit_300_colours", bmp(1, 1, 8, 0, 300, grey_table(300), bytes(4, '\x05')), false,
+       fails},
+      {"bmp_24bit_300_colours", bmp(1, 1, 24, 0, 300, grey_table(300), bytes(4, '\x05')), false,
+       fails},
+      {"bmp_24bit_256_colours", bmp(1, 1, 24, 0, 256, grey_table(256), bytes(4, '\x05')), true,
+       shows},
+      {"bmp_4bit_17_colours", bmp(3, 2, 4, 0, 17, grey_table(17), bytes(8, '\x12')), false, fails},
+      {"bmp_colours_0x7FFFFFFF", bmp(1, 1, 8, 0, 0x7FFFFFFF, "", ""), false, fails},
+      {"bmp_rle8_cut_before_its_end",
+       bmp(2, 2, 8, 1, 0, grey_table(256), std::string("\x02\x05\0\0\x02\x06", 6)), false, fails},
+      // The end of bitmap comes in the second row of three; the third would
+      // take its codes from beyond the end of the file.
+      {"bmp_rle8_rows_after_its_end",
+       bmp(2, 3, 8, 1, 0, grey_table(256), std::string("\x02\x05\0\x01", 4)), false, fails},
+      {"bmp_rle8_absolute_run_cut",
+       bmp(4, 1, 8, 1, 0, grey_table(256), std::string("\0\x04\x01\x02", 4)), false, fails},
+      {"bmp_rle4_cut_before_its_end",
+       bmp(2, 2, 4, 2, 0, grey_table(16), std::string("\x02\x56\0\0\x02", 5)), false, fails},
+      // 4096 x 1025 pixels, each row ended at once: 1025 codes, padded to
+      // 32,800 bytes of data (128 pixels a byte); a row more is beyond.
+      {"bmp_rle8_at_the_bound",
+       bmp(4096, 1025, 8, 1, 0, grey_table(256),
+           repeat(std::string("\0\x01", 2), 1025) + bytes(30750)),
+       true, shows},
+      {"bmp_rle8_beyond_the_bound",
+       bmp(4096, 1026, 8, 1, 0, grey_table(256),
+           repeat(std::string("\0\x01", 2), 1026) + bytes(30748)),
+       false, fails},
+
+      // ---- GIF: the image's size, not the screen's; blocks and data
+      // inside the file; code sizes 2 to 8; codes the decoder's tables hold.
+      {"gif_2x2", gif_screen(2, 2) + kGifBlocks + gif_small_data(2, 2), true, shows},
+      {"gif_interlaced_with_extensions",
+       gif_screen(4, 4) + kGifBlocks + std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 19) +
+           gif_image(4, 4, 0x40, 2, {kClear, 0, 1, 0, 1, 6, 7, 8, 9, 0, 1, 0, kEnd}) + "\x3B",
+       true, shows},
+      {"gif_local_table",
+       gif_screen(4, 1, 0) + gif_image(4, 1, 0x87, 8, {kClear, 200, 255, 0, 9, kEnd}) + "\x3B",
+       true, shows},
+      {"gif_no_table_grey_ramp", gif(4, 1, 8, {kClear, 200, 201, 202, 203, kEnd}, 0), true, shows},
+      {"gif_longest_strings", gif(64, 64, 2, longest_gif_strings({})), true, shows},
+      {"gif_65535", gif_screen(65535, 65535) + "\x2C" + le32(0) + le16(65535) + le16(65535), false,
+       fails},
+      {"gif_huge_screen_small_image", gif_screen(65535, 65535) + gif_small_data(2, 2), true, shows},
+      {"gif_small_screen_huge_image", gif_screen(2, 2) + kGifBlocks + gif_small_data(65535, 65535),
+       false, fails},
+      // Past the end the reader reads 0xFF bytes: it never finds an image,
+      // or never finds the end of its data, and never returns.
+      {"gif_without_image", gif_screen(2, 2) + "\x3B", false, fails},
+      {"gif_cut_in_a_block",
+       gif_screen(2, 2) + "\x21\xFE\x05"
+                          "ab",
+       false, fails},
+      {"gif_cut_in_the_height", gif_screen(2, 2) + "\x2C" + le32(0) + le16(32768) + "\x01", false,
+       fails},
+      {"gif_cut_in_the_data",
+       gif(2, 2, 2, two_pixels).substr(0, gif(2, 2, 2, two_pixels).size() - 3), false, fails},
+      {"gif_without_data",
+       gif_screen(2, 2) + "\x2C" + le32(0) + le16(2) + le16(2) + '\0' + '\x02' + '\0' + "\x3B",
+       false, fails},
+      {"gif_code_size_1", gif(2, 1, 1, {kClear, 0, 1, kEnd}), false, fails},
+      {"gif_code_size_8", gif(2, 1, 8, {kClear, 0, 1, kEnd}), true, shows},
+      {"gif_code_size_9",
+       gif_screen(2, 1) + "\x2C" + le32(0) + le16(2) + le16(1) + '\0' + '\x09' +
+           sub_blocks(std::string("\x00\x02\x04", 3)) + "\x3B",
+       false, fails},
+      // Reported: sizes 12 (no colour table) and 56 corrupted the heap;
+      // size 0 with the file ending after it never returned.
+      {"gif_code_size_12",
+       std::string("\x47\x49\x46\x38\x39\x61\x02\x00\x02\x00\x00\x00\x00\x2C\x00\x00"
+                   "\x00\x00\x02\x00\x02\x00\x00\x0C\x02\x44\x01\x00\x3B",
+                   29),
+       false, fails},
+      {"gif_code_size_56",
+       std::string("\x47\x49\x46\x38\x37\x61\x02\x00\x27\x00\x00\x00\x00\x8F\x2C\xFF"
+                   "\xDB\x02\x43\x00\x00\x02\x16\x46\x38\x37\x61\x02\x00\x3B",
+                   30),
+       false, fails},
+      {"gif_code_size_0_cut",
+       std::string("\x47\x49\x46\x38\x39\x61\x02\x00\x02\x00\x80\x00\x00\x00\x00\x00"
+                   "\xFF\xFF\xFF\x2C\x00\x00\x00\x00\x02\x00\x02\x00\x00\x00",
+                   30),
+       false, fails},
+      // Reported: an image 10825 pixels wide and 0 high.
+      {"gif_height_0",
+       std::string("\x47\x49\x46\x38\x39\x61\x03\x00\x02\x00\xF0\x00\x00\x00\x00\xFF"
+                   "\x00\x00\x00\x21\xF9\x04\x01\x00\x00\x01\x00\x21\xFF\x0B\x49\x6D"
+                   "\x61\x67\x65\x4D\x61\x67\x69\x63\x6B\x0D\x22\x32\x20\x32\x20\x31"
+                   "\x20\x31\x22\x2C\x34\x35\x35\x00\x2C\x00\x00\x00\x49\x49\x2A\x00"
+                   "\x00\x00\x02\x03\x8C\x03\x51\x00\x3B",
+                   73),
+       false, fails},
+      // Reported: an image of 13774 x 11264 behind an application block,
+      // carried by four bytes of data.
+      {"gif_huge_image_behind_an_application_block",
+       std::string("\x47\x49\x46\x38\x39\x61\x03\x00\x02\x00\xF0\x00\x00\x00\x00\xFF"
+                   "\x00\x00\x00\x21\xF9\x04\x01\x00\x00\x01\x00\x21\xFF\x0B\x49\x6D"
+                   "\x61\x67\x65\x4D\x61\x67\x69\x63\x6B\x0D\x67\x61",
+                   44) +
+           bytes(72) +
+           std::string("\x6D\x6D\x61\x3D\x30\x2E\x22\x32\x32\x20\x20\x31"
+                       "\x20\x31\x22\x2C\x34\x35\x34\x35\xCE\x35\x00\x2C\x00\x00\x00\x00"
+                       "\x03\x00\x02\x00\x00\x02\x03\x8C\x03\x51\x00\x3B",
+                       40),
+       false, fails},
+      // Found by the load-road fuzzer: a transparent colour of 28 under a
+      // 2-colour table left the picture no colour of the table, and the
+      // toolkit read the empty table as the first row.
+      {"gif_transparent_colour_beyond_its_table",
+       gif_screen(2, 2) + std::string("\x21\xF9\x04\x01\x00\xFF\x1C\x00", 8) + gif_small_data(2, 2),
+       false, fails},
+      {"gif_transparent_colour_in_its_table",
+       gif_screen(2, 2) + std::string("\x21\xF9\x04\x01\x00\xFF\x01\x00", 8) + gif_small_data(2, 2),
+       true, shows},
+      {"gif_data_without_a_pixel", gif(2, 2, 2, {kClear, kEnd}), false, fails},
+      {"gif_pixel_code_beyond_its_table", gif(4, 1, 2, {kClear, 2, 3, 2, 3, kEnd}), false, fails},
+      {"gif_code_to_be_defined_after_a_clear", gif(4, 1, 2, {kClear, 0, 1, kClear, 6, kEnd}), false,
+       fails},
+      {"gif_code_to_be_defined_at_the_start", gif(4, 1, 2, {6, 0, kEnd}), false, fails},
+      {"gif_code_to_be_defined_after_a_pixel", gif(4, 1, 2, {kClear, 0, 6, kEnd}), true, shows},
+      // The strings end with entry 4095, which a code after it makes its
+      // own prefix: code 4095 once more is shown, twice more would repeat
+      // that string for ever.
+      {"gif_full_table_code_4095_once_more", gif(64, 64, 2, longest_gif_strings({4095})), true,
+       shows},
+      {"gif_full_table_code_4095_twice_more", gif(64, 64, 2, longest_gif_strings({4095, 4095})),
+       false, fails},
+      // 512 pixels a byte of data: 4100 x 1024 pixels in 8,200 bytes.
+      {"gif_at_the_bound", gif_with_data_bytes(4100, 1024, 8200), true, shows},
+      {"gif_beyond_the_bound", gif_with_data_bytes(4100, 1025, 8200), false, fails},
+      {"gif_2048_square_with_little_data", gif_with_data_bytes(2048, 2048, 10), true, shows},
+      {"gif_2048_by_2049_with_little_data", gif_with_data_bytes(2048, 2049, 10), false, fails},
+      // 35 bytes that declare 16000 x 16000 pixels.
+      {"gif_tiny_file_huge_picture", gif_screen(1, 1) + gif_small_data(16000, 16000), false, fails},
+
+      // ---- PNM: numbers as atoi() reads them, comments and long lines
+      // included; every binary row; a byte per text sample.
+      {"pnm_p1", "P1\n3 2\n0 1 0\n1 0 1\n", true, shows},
+      {"pnm_p2", "P2\n3 2\n255\n0 1 2\n3 4 5\n", true, shows},
+      {"pnm_p3", "P3\n1 2\n255\n0 1 2\n3 4 5\n", true, shows},
+      {"pnm_p4", std::string("P4\n9 2\n\x55\x80\xAA\x00", 11), true, shows},
+      {"pnm_p5", std::string("P5\n2 2\n255\n\0\0\0\0", 15), true, shows},
+      {"pnm_p5_16bit", "P5\n2 1\n65535\n" + bytes(4, '\x7F'), true, shows},
+      {"pnm_p6", "P6\n2 1\n255\n" + bytes(6, '\x20'), true, shows},
+      {"pnm_p7_xv_thumbnail", "P7 332\n#END_OF_COMMENTS\n2 2 255\n" + bytes(4, '\x1C'), true,
+       shows},
+      {"pnm_50000", "P6\n50000 50000\n255\n", false, fails},
+      {"pnm_comments", "P6\n# made by 1 2\n50000 # wide\n 50000\n255\n", false, fails},
+      {"pnm_width_wraps_to_1", std::string("P5 4294967297 2 255\n\0\0", 22), true, shows},
+      {"pnm_width_wraps_negative", "P5 3000000000 2 255\n", false, fails},
+      // The reader's piece of 1023 bytes ends before the 2, which becomes
+      // the width; read whole, the comment would hold it.
+      {"pnm_comment_longer_than_a_piece",
+       "P5\n#" + bytes(1022, 'a') + "2\n2 255 9\n255\n" + bytes(4, '\x10'), true, shows},
+      {"pnm_xv_thumbnail_50000", "P7 332\n#END_OF_COMMENTS\n50000 50000 255\n", false, fails},
+      // 19 bytes that declare 1 x 400,000,000 pixels.
+      {"pnm_tiny_file_tall_picture", "P5\n1 400000000\n255\n", false, fails},
+      {"pnm_p5_a_byte_short", std::string("P5\n2 2\n255\n\0\0\0", 14), false, fails},
+      {"pnm_p5_16bit_a_byte_short", "P5\n2 1\n65535\n" + bytes(3, '\x7F'), false, fails},
+      {"pnm_p4_a_byte_short", std::string("P4\n9 2\n\x55\x80\xAA", 10), false, fails},
+      {"pnm_p2_a_byte_a_sample", "P2\n3 2\n255\n012345", true, shows},
+      {"pnm_p2_fewer_bytes_than_samples", "P2\n3 2\n255\n01234", false, fails},
+      {"pnm_zero_width_passed_over", std::string("P5\n0 2\n255\n\0\0", 13), false, fails},
+
+      // ---- XBM: a bitmap cannot be shown, and its reader leaks: none decoded.
+      {"xbm_8x1", "#define a_width 8\n#define a_height 1\nstatic char a_bits[] = {\n0x00 };\n",
+       false, fails},
+      {"xbm_2000000000",
+       "#define a_width 2000000000\n#define a_height 2000000000\n"
+       "static char a_bits[] = {\n0x00 };\n",
+       false, fails},
+
+      // ---- XPM: the first quoted line is the header; a byte a pixel;
+      // every quoted line closed before the end of the piece read.
+      {"xpm_2x2", kXpmStart + "\"2 2 1 1\",\n\"a c #000000\",\n\"aa\",\n\"aa\"};\n", true, shows},
+      {"xpm_two_chars_a_pixel_and_escapes",
+       kXpmStart + "\"2 1 2 2\",\n\"\\x61b c #FF0000\",\n\"\\\"x c None\",\n\"ab\\\"x\"};\n", true,
+       shows},
+      {"xpm_50000", kXpmStart + "\"50000 50000 1 1\",\n\"a c #000000\",\n\"a\"};\n", false, fails},
+      {"xpm_zero_height", kXpmStart + "\"2 0 1 1\",\n\"a c #000000\"};\n", false, fails},
+      {"xpm_escape_in_the_header",
+       kXpmStart + "\"\\062 2 1 1\",\n\"a c #000000\",\n\"aa\",\n\"aa\"};\n", false, fails},
+      {"xpm_line_without_its_quote", kXpmStart + "\"2 2 1 1\",\n\"a c #000000\",\n\"aa\n\"aa\"};\n",
+       false, fails},
+      // Escapes shorten the copy, so the reader runs past the 2,067 bytes
+      // it read before its copy is full.
+      {"xpm_long_line_of_escapes",
+       kXpmStart + "\"2 2 1 1\",\n\"a c #000000\",\n\"aa\",\n\"" + repeat("\\x41", 600) + "\n};\n",
+       false, fails},
+      // The reader keeps 2,048 characters of a line: a longer row fails.
+      {"xpm_long_line",
+       kXpmStart + "\"3000 1 1 1\",\n\"a c #000000\",\n\"" + bytes(3000, 'a') + "\"};\n", true,
+       fails},
+      {"xpm_without_header", kXpmStart + "};\n", false, fails},
+
+      // ---- JPEG: 8 blocks a byte; at most 64 passes over the blocks.
+      {"jpeg_baseline", encoded_jpeg(40, 30, 3, false), true, shows},
+      {"jpeg_progressive", encoded_jpeg(40, 30, 3, true), true, shows},
+      {"jpeg_grey", encoded_jpeg(40, 30, 1, false), true, shows},
+      {"jpeg_grey_progressive", encoded_jpeg(40, 30, 1, true), true, shows},
+      // Reported: a grey frame of 23000 x 23000 in a few hundred bytes,
+      // baseline and progressive.
+      {"jpeg_tiny_file_huge_picture", flat_jpeg(0xC0, 23000, 23000, 0, 0), false, fails},
+      {"jpeg_tiny_file_huge_progressive_picture", flat_jpeg(0xC2, 23000, 23000, 0, 0), false,
+       fails},
+      // 512 x 8200: 65,600 blocks in 8,200 bytes; a row more is beyond.
+      {"jpeg_at_the_bound", flat_jpeg(0xC0, 512, 8200, 0, 8200), true, shows},
+      {"jpeg_beyond_the_bound", flat_jpeg(0xC0, 512, 8201, 0, 8200), false, fails},
+      {"jpeg_2048_square_in_little_data", flat_jpeg(0xC0, 2048, 2048, 0, 0), true, shows},
+      {"jpeg_2048_by_2049_in_little_data", flat_jpeg(0xC0, 2048, 2049, 0, 0), false, fails},
+      {"jpeg_64_passes", flat_jpeg(0xC2, 64, 64, 63, 0), true, shows},
+      {"jpeg_65_passes", flat_jpeg(0xC2, 64, 64, 64, 0), false, fails},
+      {"jpeg_zero_width", flat_jpeg(0xC0, 0, 8, 0, 0), false, fails},
+      {"jpeg_sampling_factor_0",
+       kSoi + jpeg_tables() + segment(0xC0, std::string("\x08\0\x08\0\x08\x01\x01\x01\0", 9)) +
+           jpeg_scan(0, 63) + bytes(8) + kEoi,
+       false, fails},
+
+      // Nothing the cache decodes.
+      {"text", "just some text\n", true, fails},
+  };
+}
+
+}  // namespace picturecases
