@@ -209,14 +209,9 @@ std::string gif_with_data_bytes(unsigned w, unsigned h, size_t data_bytes) {
 
 // ---- BMP --------------------------------------------------------------------
 
-std::string bmp(int32_t w, int32_t h, int bits, uint32_t compression, uint32_t colours_used,
-                const std::string& table, const std::string& pixels, uint32_t info_size = 40) {
-  return bmp_file(w, h, bits, compression, colours_used, table, pixels, info_size);
-}
-
 // 24 bits per pixel, uncompressed.
 std::string bmp24(int32_t w, int32_t h, const std::string& pixels = "") {
-  return bmp(w, h, 24, 0, 0, "", pixels);
+  return bmp_file(w, h, 24, 0, 0, "", pixels);
 }
 // Two rows of two pixels, each row padded to 8 bytes.
 const std::string kBmpPixels =
@@ -365,24 +360,26 @@ std::vector<PictureCase> picture_cases() {
       // every row of an uncompressed picture, RLE codes inside the file.
       {"bmp_24bit", bmp24(2, 2, kBmpPixels), true, shows},
       {"bmp_24bit_top_down", bmp24(2, -2, kBmpPixels), true, shows},
-      {"bmp_1bit", bmp(9, 2, 1, 0, 0, grey_table(2), bytes(8, '\x5A')), true, shows},
-      {"bmp_4bit", bmp(3, 2, 4, 0, 0, grey_table(16), bytes(8, '\x12')), true, shows},
-      {"bmp_8bit", bmp(3, 2, 8, 0, 0, grey_table(256), bytes(8, '\x07')), true, shows},
-      {"bmp_8bit_few_colours", bmp(3, 2, 8, 0, 4, grey_table(4), bytes(8, '\x03')), true, shows},
-      {"bmp_32bit", bmp(2, 2, 32, 0, 0, "", bytes(16, '\x40')), true, shows},
+      {"bmp_1bit", bmp_file(9, 2, 1, 0, 0, grey_table(2), bytes(8, '\x5A')), true, shows},
+      {"bmp_4bit", bmp_file(3, 2, 4, 0, 0, grey_table(16), bytes(8, '\x12')), true, shows},
+      {"bmp_8bit", bmp_file(3, 2, 8, 0, 0, grey_table(256), bytes(8, '\x07')), true, shows},
+      {"bmp_8bit_few_colours", bmp_file(3, 2, 8, 0, 4, grey_table(4), bytes(8, '\x03')), true,
+       shows},
+      {"bmp_32bit", bmp_file(2, 2, 32, 0, 0, "", bytes(16, '\x40')), true, shows},
       {"bmp_old_header",
        "BM" + le32(26 + 8) + le32(0) + le32(26) + le32(12) + le16(2) + le16(2) + le16(1) +
            le16(24) + bytes(16),
        true, shows},
-      {"bmp_v5_header", bmp(2, 2, 24, 0, 0, "", kBmpPixels, 124), true, shows},
+      {"bmp_v5_header", bmp_file(2, 2, 24, 0, 0, "", kBmpPixels, 124), true, shows},
       {"bmp_rle8",
-       bmp(2, 2, 8, 1, 0, grey_table(256), std::string("\x02\x05\0\0\x02\x06\0\x01", 8)), true,
+       bmp_file(2, 2, 8, 1, 0, grey_table(256), std::string("\x02\x05\0\0\x02\x06\0\x01", 8)), true,
        shows},
       {"bmp_rle8_absolute_run",
-       bmp(3, 1, 8, 1, 0, grey_table(256), std::string("\0\x03\x01\x02\x03\0\0\x01", 8)), true,
+       bmp_file(3, 1, 8, 1, 0, grey_table(256), std::string("\0\x03\x01\x02\x03\0\0\x01", 8)), true,
        shows},
-      {"bmp_rle4", bmp(2, 2, 4, 2, 0, grey_table(16), std::string("\x02\x56\0\0\x02\x56\0\x01", 8)),
-       true, shows},
+      {"bmp_rle4",
+       bmp_file(2, 2, 4, 2, 0, grey_table(16), std::string("\x02\x56\0\0\x02\x56\0\x01", 8)), true,
+       shows},
       {"bmp_50000", bmp24(50000, 50000), false, fails},
       {"bmp_top_down_50000", bmp24(50000, -50000), false, fails},
       {"bmp_height_int_min", bmp24(2, INT32_MIN), false, fails},
@@ -395,41 +392,43 @@ std::vector<PictureCase> picture_cases() {
       {"bmp_only_its_signature", "BM", false, fails},
       // 54 bytes that declare 1 x 400,000,000 pixels.
       {"bmp_tiny_file_tall_picture", bmp24(1, 400000000), false, fails},
-      {"bmp_8bit_cut_by_a_byte", bmp(3, 2, 8, 0, 0, grey_table(256), bytes(7, '\x07')), false,
+      {"bmp_8bit_cut_by_a_byte", bmp_file(3, 2, 8, 0, 0, grey_table(256), bytes(7, '\x07')), false,
        fails},
-      {"bmp_info_header_41", bmp(2, 2, 24, 0, 0, "", kBmpPixels, 41), false, fails},
+      {"bmp_info_header_41", bmp_file(2, 2, 24, 0, 0, "", kBmpPixels, 41), false, fails},
       {"bmp_info_header_0x7FFFFFFF",
        "BM" + le32(0) + le32(0) + le32(0) + le32(0x7FFFFFFF) + bytes(40), false, fails},
-      {"bmp_info_header_beyond_the_file", bmp(2, 2, 24, 0, 0, "", "", 124).substr(0, 100), false,
+      {"bmp_info_header_beyond_the_file", bmp_file(2, 2, 24, 0, 0, "", "", 124).substr(0, 100),
+       false, fails},
+      {"bmp_7bit", bmp_file(2, 2, 7, 0, 0, "", kBmpPixels), false, fails},
+      {"bmp_8bit_300_colours", bmp_file(1, 1, 8, 0, 300, grey_table(300), bytes(4, '\x05')), false,
        fails},
-      {"bmp_7bit", bmp(2, 2, 7, 0, 0, "", kBmpPixels), false, fails},
-      {"bmp_8bit_300_colours", bmp(1, 1, 8, 0, 300, grey_table(300), bytes(4, '\x05')), false,
-       fails},
-      {"bmp_24bit_300_colours", bmp(1, 1, 24, 0, 300, grey_table(300), bytes(4, '\x05')), false,
-       fails},
-      {"bmp_24bit_256_colours", bmp(1, 1, 24, 0, 256, grey_table(256), bytes(4, '\x05')), true,
+      {"bmp_24bit_300_colours", bmp_file(1, 1, 24, 0, 300, grey_table(300), bytes(4, '\x05')),
+       false, fails},
+      {"bmp_24bit_256_colours", bmp_file(1, 1, 24, 0, 256, grey_table(256), bytes(4, '\x05')), true,
        shows},
-      {"bmp_4bit_17_colours", bmp(3, 2, 4, 0, 17, grey_table(17), bytes(8, '\x12')), false, fails},
-      {"bmp_colours_0x7FFFFFFF", bmp(1, 1, 8, 0, 0x7FFFFFFF, "", ""), false, fails},
+      {"bmp_4bit_17_colours", bmp_file(3, 2, 4, 0, 17, grey_table(17), bytes(8, '\x12')), false,
+       fails},
+      {"bmp_colours_0x7FFFFFFF", bmp_file(1, 1, 8, 0, 0x7FFFFFFF, "", ""), false, fails},
       {"bmp_rle8_cut_before_its_end",
-       bmp(2, 2, 8, 1, 0, grey_table(256), std::string("\x02\x05\0\0\x02\x06", 6)), false, fails},
+       bmp_file(2, 2, 8, 1, 0, grey_table(256), std::string("\x02\x05\0\0\x02\x06", 6)), false,
+       fails},
       // The end of bitmap comes in the second row of three; the third would
       // take its codes from beyond the end of the file.
       {"bmp_rle8_rows_after_its_end",
-       bmp(2, 3, 8, 1, 0, grey_table(256), std::string("\x02\x05\0\x01", 4)), false, fails},
+       bmp_file(2, 3, 8, 1, 0, grey_table(256), std::string("\x02\x05\0\x01", 4)), false, fails},
       {"bmp_rle8_absolute_run_cut",
-       bmp(4, 1, 8, 1, 0, grey_table(256), std::string("\0\x04\x01\x02", 4)), false, fails},
+       bmp_file(4, 1, 8, 1, 0, grey_table(256), std::string("\0\x04\x01\x02", 4)), false, fails},
       {"bmp_rle4_cut_before_its_end",
-       bmp(2, 2, 4, 2, 0, grey_table(16), std::string("\x02\x56\0\0\x02", 5)), false, fails},
+       bmp_file(2, 2, 4, 2, 0, grey_table(16), std::string("\x02\x56\0\0\x02", 5)), false, fails},
       // 4096 x 1025 pixels, each row ended at once: 1025 codes, padded to
       // 32,800 bytes of data (128 pixels a byte); a row more is beyond.
       {"bmp_rle8_at_the_bound",
-       bmp(4096, 1025, 8, 1, 0, grey_table(256),
-           repeat(std::string("\0\x01", 2), 1025) + bytes(30750)),
+       bmp_file(4096, 1025, 8, 1, 0, grey_table(256),
+                repeat(std::string("\0\x01", 2), 1025) + bytes(30750)),
        true, shows},
       {"bmp_rle8_beyond_the_bound",
-       bmp(4096, 1026, 8, 1, 0, grey_table(256),
-           repeat(std::string("\0\x01", 2), 1026) + bytes(30748)),
+       bmp_file(4096, 1026, 8, 1, 0, grey_table(256),
+                repeat(std::string("\0\x01", 2), 1026) + bytes(30748)),
        false, fails},
 
       // ---- GIF: the image's size, not the screen's; blocks and data
