@@ -61,11 +61,11 @@ struct ExportFile {
     errno = 0;
     if (fputc(c, f) == EOF) err = failure_reason();
   }
-  // A caption or category/rating: a line break stored in one (by another
-  // program) is written as a space, so that the line stays the picture's
-  // only line.
+  // A caption or category/rating: a line break or a NUL stored in one (by
+  // another program) is written as a space, so that the line stays the
+  // picture's only line and holds text only.
   void put_one_line(const Column& c) {
-    if (!has_line_break(c.text, c.len)) {
+    if (!needs_one_line(c.text, c.len)) {
       put(c.text, c.len);
       return;
     }

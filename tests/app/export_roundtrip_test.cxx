@@ -163,4 +163,41 @@ TEST_F(ExportRoundTripTest, PastedLineBreaksBecomeSpacesAndEveryLineStaysOnePict
   EXPECT_STREQ(win->caption_in->value(), "own caption");
 }
 
+// A NUL byte pasted into either input would hide the text after it (the
+// input shows "ab" of "ab<NUL>cd" and Enter stores only that): it arrives as
+// a space, so what is shown is what is stored and exported.
+TEST_F(ExportRoundTripTest, PastedNulBecomesASpaceShownStoredAndExportedWhole) {
+  pics.file("a.jpg");
+  pics.file("b.jpg");
+  ASSERT_NE(open(), nullptr);
+  const std::string root = win->root_in->value();
+  const struct {
+    Fl_Input* input;
+    std::string clipboard;
+  } pastes[] = {{win->caption_in, std::string("ab\0cd\0", 6)},
+                {win->catrate_in, std::string("4\0"
+                                              "2",
+                                              3)}};
+  for (const auto& p : pastes) {
+    Fl::copy(p.clipboard.data(), (int)p.clipboard.size(), 1);
+    Fl::focus(p.input);
+    p.input->value("");
+    send_key(win.get(), 'v', "\x16", FL_CTRL);
+    EXPECT_EQ(std::string(p.input->value(), (size_t)p.input->size()),
+              p.input == win->caption_in ? "ab cd" : "4 2");
+  }
+  send_key(win.get(), FL_Enter, "\r");
+  EXPECT_EQ(rows(), (std::vector<Row>{{root, "/a.jpg", "ab cd", "4 2"}}));
+
+  const std::string file = pics.path("captions.txt");
+  chooser_answers = {file};
+  DialogDriver driver;
+  driver.catrate = true;
+  Fl::add_timeout(0.05, drive_dialog, &driver);
+  send_shortcut(win.get(), FL_CTRL + 'e');
+  Fl::remove_timeout(drive_dialog, &driver);
+  ASSERT_TRUE(driver.pressed) << "the export dialog did not come up";
+  EXPECT_EQ(read_file(file), "/a.jpg 4 2 ab cd\n");
+}
+
 }  // namespace

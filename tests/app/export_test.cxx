@@ -391,6 +391,16 @@ TEST_F(ExportTest, LineBreaksInStoredTextsAreWrittenAsSpaces) {
             "/r:\n/a.jpg first line /b.jpg injected\n/b.jpg own caption \n");
 }
 
+// A NUL byte stored inside a text (another program's row) is written as a
+// space too: the export file holds text only, and the caption after the NUL
+// is not lost.
+TEST_F(ExportTest, NulInStoredTextsIsWrittenAsASpace) {
+  captions.exec(
+      "INSERT INTO captions VALUES ('/r', '/a.jpg', CAST(X'6162006364' AS TEXT), "
+      "CAST(X'3500' AS TEXT))");
+  EXPECT_EQ(run({false, false, true}, "/r"), "/a.jpg 5  ab cd\n");
+}
+
 TEST_F(ExportTest, FailingStepIsReportedAndKeepsTheLinesWrittenBeforeIt) {
   // A view whose third row raises an error when its caption is read; the
   // index makes the rows come one by one in order rather than sorted first.
