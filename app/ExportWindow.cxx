@@ -61,9 +61,10 @@ struct ExportFile {
     errno = 0;
     if (fputc(c, f) == EOF) err = failure_reason();
   }
-  // A caption or category/rating: a line break or a NUL stored in one (by
-  // another program) is written as a space, so that the line stays the
-  // picture's only line and holds text only.
+  // A caption, a category/rating, a directory or a path: a line break or a
+  // NUL in one (a name that holds one, a row of another program) is written
+  // as a space, so that the line stays the picture's only line and holds
+  // text only.
   void put_one_line(const Column& c) {
     if (!needs_one_line(c.text, c.len)) {
       put(c.text, c.len);
@@ -198,14 +199,17 @@ int ExportWindow::export_to(const char* path) {
     if (headers) {
       if (last_dir.size() != dir.len || memcmp(last_dir.data(), dir.text, dir.len) != 0) {
         if (!last_dir.empty()) out.put('\n');
-        out.put(dir.text, dir.len);
+        out.put_one_line(dir);
         out.put(":\n", 2);
       }
     } else if (all) {
-      out.put(dir.text, dir.len);
+      out.put_one_line(dir);
     }
     last_dir.assign(dir.text, dir.len);
-    out.put(file.text, file.len);
+    // A folder or file name may hold a line break too: written as it
+    // stands, the rest of the path would start a line of its own that
+    // reads back as another picture's.
+    out.put_one_line(file);
     if (with_catrate) {
       out.put(' ');
       out.put_one_line(catrate);

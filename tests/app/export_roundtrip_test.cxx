@@ -200,4 +200,35 @@ TEST_F(ExportRoundTripTest, PastedNulBecomesASpaceShownStoredAndExportedWhole) {
   EXPECT_EQ(read_file(file), "/a.jpg 4 2 ab cd\n");
 }
 
+// A folder whose name ends in a line break holds a picture of the same name
+// as one in the root. The export writes the break as a space, so read back
+// as the caption file the root's own picture gets no caption, and the other
+// picture's line is not split into one that reads as the root's.
+TEST_F(ExportRoundTripTest, LineBreakInAFolderNameNeverGivesAnotherPictureItsCaption) {
+  pics.file("Alpha.jpg");
+  pics.file("nl\n/Alpha.jpg");
+  ASSERT_NE(open(), nullptr);
+  ASSERT_EQ(listed(), (std::vector<std::string>{"/Alpha.jpg", "/nl\n/Alpha.jpg"}));
+  ASSERT_TRUE(highlight("/nl\n/Alpha.jpg"));
+  win->caption_in->value("in the odd folder");
+  win->catrate_in->value("");
+  ASSERT_EQ(win->write_caption(), 0);
+
+  const std::string file = pics.path("captions.txt");
+  chooser_answers = {file};
+  DialogDriver driver;
+  Fl::add_timeout(0.05, drive_dialog, &driver);
+  send_shortcut(win.get(), FL_CTRL + 'e');
+  Fl::remove_timeout(drive_dialog, &driver);
+  ASSERT_TRUE(driver.pressed) << "the export dialog did not come up";
+  EXPECT_EQ(read_file(file), "/nl /Alpha.jpg in the odd folder\n");
+
+  exec_sql("DELETE FROM captions");
+  win->prefs->set("captfile_r", file.c_str());
+  // The write just made keeps its texts for a picture without a caption.
+  win->caption_in->value("");
+  ASSERT_TRUE(highlight("/Alpha.jpg"));
+  EXPECT_STREQ(win->caption_in->value(), "");
+}
+
 }  // namespace

@@ -391,6 +391,25 @@ TEST_F(ExportTest, LineBreaksInStoredTextsAreWrittenAsSpaces) {
             "/r:\n/a.jpg first line /b.jpg injected\n/b.jpg own caption \n");
 }
 
+// A folder or file name may hold a line break (a root "/r\n" or a picture
+// "/nl\n/Alpha.jpg"): each is written as a space in every shape, so a line
+// never ends inside a path and no line begins with another picture's path.
+TEST_F(ExportTest, LineBreaksInDirectoriesAndPathsAreWrittenAsSpaces) {
+  captions.add({{"/r\n", "/nl\n/Alpha.jpg", "nested", ""}, {"/r\n", "/x\r\ny.jpg", "crlf", ""}});
+  const struct {
+    Options options;
+    const char* expected;
+  } cases[] = {
+      {{false, false, false}, "/nl /Alpha.jpg nested\n/x y.jpg crlf\n"},
+      {{true, false, false}, "/r /nl /Alpha.jpg nested\n/r /x y.jpg crlf\n"},
+      {{true, true, false}, "/r :\n/nl /Alpha.jpg nested\n/x y.jpg crlf\n"},
+  };
+  for (const auto& c : cases) {
+    remove(out.c_str());
+    EXPECT_EQ(run(c.options, "/r\n"), c.expected) << describe(c.options);
+  }
+}
+
 // A NUL byte stored inside a text (another program's row) is written as a
 // space too: the export file holds text only, and the caption after the NUL
 // is not lost.
