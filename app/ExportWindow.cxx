@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -82,6 +84,29 @@ Column column(sqlite3_stmt* st, int i) {
 }
 
 }  // namespace
+
+// True when the file open as FD is the file at PATH (same device and inode).
+static bool same_file(int fd, const char* path) {
+  struct stat opened, named;
+  return path && path[0] && fstat(fd, &opened) == 0 && stat(path, &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+const char* ExportWindow::own_file(int fd) {
+  if (db && same_file(fd, sqlite3_db_filename(db, "main"))) return "the caption database";
+  if (prefs) {
+    // The store's file sits beside its data folder: ".../picscr/" gives
+    // ".../picscr.prefs".
+    char file[path_size];
+    prefs->getUserdataPath(file, sizeof(file) - 6);
+    size_t len = strlen(file);
+    if (len > 1 && file[len - 1] == '/') {
+      memcpy(file + len - 1, ".prefs", 7);
+      if (same_file(fd, file)) return "the preferences file";
+    }
+  }
+  return nullptr;
+}
 
 ExportWindow::ExportWindow(const char* label, Fl_Preferences* p, sqlite3* d, const char* dir)
     : Fl_Double_Window(250, 160, label) {
@@ -172,6 +197,15 @@ int ExportWindow::export_to(const char* path) {
     else
       snprintf(error_text, sizeof(error_text), "Export failed: cannot open %.900s (%s).", path,
                strerror(failure_reason()));
+    return OPEN_FAILED;
+  }
+  // Appending lines to the caption database or to the preferences file
+  // would damage them: they are refused by what was opened, however the
+  // path reaches them (a link, another spelling).
+  if (const char* own = own_file(fileno(out.f))) {
+    fclose(out.f);
+    snprintf(error_text, sizeof(error_text), "Export failed: %.900s is %s. Nothing was written.",
+             path, own);
     return OPEN_FAILED;
   }
 

@@ -376,6 +376,47 @@ TEST_F(ExportTest, OnlyRegularFilesAreAppendedToAndSpecialFilesAreRefused) {
   close(listener);
 }
 
+// The caption database and the preferences file are never appended to: by
+// their own path, through a link or a second hard link, and whatever the
+// options; the files keep their bytes and the export says which file it is.
+TEST_F(ExportTest, TheProgramsOwnFilesAreRefusedAsTargetsByIdentity) {
+  captions.add({{"/photos", "/a.jpg", "A", "1"}});
+  prefs.set("lastdir", "/photos");
+  prefs.flush();
+  const std::string db = tree.path("captions.db");
+  const std::string prefs_path = prefs_file();
+  const std::string db_bytes = read_file(db), prefs_bytes = read_file(prefs_path);
+  ASSERT_FALSE(db_bytes.empty());
+  ASSERT_FALSE(prefs_bytes.empty());
+  const std::string hard = tree.path("hard link.db");
+  ASSERT_EQ(link(db.c_str(), hard.c_str()), 0);
+  const struct {
+    std::string path;
+    const char* what;
+  } cases[] = {
+      {db, "the caption database"},
+      {tree.symlink("db link.txt", db), "the caption database"},
+      {hard, "the caption database"},
+      {tree.path("./sub/../captions.db"), "the caption database"},
+      {prefs_path, "the preferences file"},
+      {tree.symlink("prefs link.txt", prefs_path), "the preferences file"},
+  };
+  tree.dir("sub");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    for (const Options& o : {Options{false, false, false}, Options{true, true, true}}) {
+      EXPECT_EQ(run(o, "/photos", c.path), ExportWindow::OPEN_FAILED) << describe(o);
+      EXPECT_EQ(error, "Export failed: " + c.path + " is " + c.what + ". Nothing was written.");
+    }
+  }
+  EXPECT_EQ(read_file(db), db_bytes);
+  EXPECT_EQ(read_file(prefs_path), prefs_bytes);
+  // A copy is another file, and the export goes into it.
+  const std::string copy = tree.file("copy.db", db_bytes);
+  EXPECT_EQ(run({false, false, false}, "/photos", copy), 0) << error;
+  EXPECT_EQ(read_file(copy), db_bytes + "/a.jpg A\n");
+}
+
 // A line break stored in a caption or a category/rating (a row written by
 // another program) is written as a space, so that every line stays one
 // picture's line and no line starts with another picture's path.
