@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,6 +32,19 @@ std::string table_sql() {
   sqlite3_finalize(st);
   sqlite3_close(db);
   return sql;
+}
+
+// The first column of the first row of SQL on the test's database.
+std::string query(const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(database_file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  std::string out;
+  sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (st && sqlite3_step(st) == SQLITE_ROW) out = (const char*)sqlite3_column_text(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
 }
 
 class CaptionDatabase : public AppTest {
@@ -298,6 +313,38 @@ TEST_F(CaptionDatabase, LockedDatabaseFailsWriteWithoutLosingAnything) {
   sqlite3_close(other);
   EXPECT_EQ(win->write_caption(), 0);
   EXPECT_EQ(rows(), std::vector<Row>{row("/a.jpg", "precious", "p")});
+}
+
+// A write that would grow the database past the file-size limit fails with
+// the database's own error text, like a full disk: the typed texts stay in
+// the inputs, the highlight stays, no row changes and the file stays sound;
+// once there is room the same Enter stores them.
+TEST_F(CaptionDatabase, WritePastTheFileSizeLimitFailsAndKeepsTheTexts) {
+  open();
+  write_texts("first", "1");
+  ASSERT_EQ(highlighted(), "/b.jpg");
+  messages.clear();
+  const std::string big(20000, 'w');  // overflow pages: the file must grow
+  win->caption_in->value(big.c_str());
+  win->catrate_in->value("2");
+  Fl::focus(win->caption_in);
+  {
+    struct stat st;
+    ASSERT_EQ(stat(database_file().c_str(), &st), 0);
+    FileSizeLimit limit((rlim_t)st.st_size);
+    send_key(win.get(), FL_Enter, "\r");
+  }
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Database error: (disk I/O error)!");
+  EXPECT_EQ(caption(), big);
+  EXPECT_EQ(catrate(), "2");
+  EXPECT_EQ(highlighted(), "/b.jpg");
+  EXPECT_EQ(rows(), std::vector<Row>{row("/a.jpg", "first", "1")});
+  EXPECT_EQ(query("PRAGMA integrity_check"), "ok");
+
+  send_key(win.get(), FL_Enter, "\r");
+  EXPECT_EQ(rows(),
+            (std::vector<Row>{row("/a.jpg", "first", "1"), row("/b.jpg", big.c_str(), "2")}));
 }
 
 // A new user's first run, from a fresh HOME to a restart.

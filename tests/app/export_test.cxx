@@ -27,9 +27,11 @@
 
 #include "Dialogs.H"
 #include "ExportWindow.H"
+#include "AppFixture.H"
 #include "TestSupport.H"
 
 using namespace testsupport;
+using appfixture::FileSizeLimit;
 
 namespace {
 
@@ -104,30 +106,6 @@ void set_options(ExportWindow& w, const Options& o) {
   w.headers_check->value(o.headers);
   w.catrate_check->value(o.catrate);
 }
-
-// While it lives, no file of this process can grow past `bytes`: a write
-// beyond fails ("File too large") as one to a full disk does. The export
-// takes only regular files, so a device such as /dev/full cannot stand in.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_signal_ = signal(SIGXFSZ, SIG_IGN);  // the write fails instead
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit lower = old_;
-    lower.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lower);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, old_signal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_;
-  void (*old_signal_)(int);
-};
 
 class ExportTest : public testing::Test {
  protected:
