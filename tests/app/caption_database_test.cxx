@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,56 @@ TEST_F(CaptionDatabase, WritePastTheFileSizeLimitFailsAndKeepsTheTexts) {
   send_key(win.get(), FL_Enter, "\r");
   EXPECT_EQ(rows(),
             (std::vector<Row>{row("/a.jpg", "first", "1"), row("/b.jpg", big.c_str(), "2")}));
+}
+
+// Another program's writer of the same picture, run in the moment between
+// the write's update (which found no row) and its insert. The write's
+// transaction holds the write lock from its start, so that writer is turned
+// away (busy) and writes after it: one row, the later writer's, and the
+// write reported success. Were the update and the insert not in one
+// transaction, the other row would slip in between and the insert would add
+// a second row for the picture (or fail, in a table that forbids one).
+TEST_F(CaptionDatabase, AnotherWriterBetweenUpdateAndInsertNeitherLosesNorDuplicates) {
+  exec_sql("CREATE TABLE captions (dir, file, caption, catrate)");  // no UNIQUE
+  open();
+  struct Other {
+    sqlite3* db = nullptr;
+    std::string dir;
+    int tried = -1;  // the other writer's result inside the write
+    int exec(const std::string& sql) {
+      return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    // Writes as the program does: update, and insert when there was no row.
+    int write(const char* caption) {
+      int rc = exec("UPDATE captions SET caption = '" + std::string(caption) + "' WHERE dir = '" +
+                    dir + "' AND file = '/a.jpg'");
+      if (rc == SQLITE_OK && sqlite3_changes(db) == 0)
+        rc = exec("INSERT INTO captions VALUES ('" + dir + "', '/a.jpg', '" + caption + "', '')");
+      return rc;
+    }
+  } other;
+  other.dir = pics.root();
+  ASSERT_EQ(sqlite3_open(database_file().c_str(), &other.db), SQLITE_OK);
+  // Runs as each statement of the program's connection starts.
+  auto before_statement = [](unsigned, void* ctx, void* stmt, void*) -> int {
+    Other* o = (Other*)ctx;
+    const char* sql = sqlite3_sql((sqlite3_stmt*)stmt);
+    if (o->tried == -1 && sql && strncmp(sql, "INSERT", 6) == 0) o->tried = o->write("other");
+    return 0;
+  };
+  sqlite3_trace_v2(win->db, SQLITE_TRACE_STMT, before_statement, &other);
+
+  win->caption_in->value("mine");
+  win->catrate_in->value("");
+  EXPECT_EQ(win->write_caption(), 0);
+  sqlite3_trace_v2(win->db, 0, nullptr, nullptr);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(other.tried, SQLITE_BUSY) << "the other writer got in between";
+  EXPECT_EQ(rows(), std::vector<Row>{row("/a.jpg", "mine", "")});
+  // Its retry comes later and wins, on the one row.
+  EXPECT_EQ(other.write("other"), SQLITE_OK);
+  EXPECT_EQ(rows(), std::vector<Row>{row("/a.jpg", "other", "")});
+  sqlite3_close(other.db);
 }
 
 // A new user's first run, from a fresh HOME to a restart.
