@@ -609,6 +609,26 @@ TEST_F(ExportDialogTest, FailedExportIsReportedWithItsReasonAndStillStoresTheOpt
   }
 }
 
+// A chosen path longer than the program holds is refused with a message,
+// never cut: the path one byte shorter names another file, and nothing is
+// written there (nor is success claimed).
+TEST_F(ExportDialogTest, PathTooLongToHoldIsRefusedNotCut) {
+  std::string dir = tree.root();
+  const std::string name(250, 'n');
+  while (dir.size() < 3800) dir += "/" + name;
+  ASSERT_TRUE(make_dirs(dir));
+  chosen_path = dir + "/" + std::string(4096 - dir.size() - 1, 'f');
+  ASSERT_EQ(chosen_path.size(), 4096u);
+  {
+    ExportWindow w("Export captions", &prefs, captions.get(), "/photos");
+    click(w, w.export_btn);
+    EXPECT_FALSE(w.shown());
+  }
+  EXPECT_EQ(messages, std::vector<std::string>{"That path is too long (4096 bytes; at most 4095).\n"
+                                               "Nothing was done."});
+  EXPECT_FALSE(file_exists(chosen_path.substr(0, 4095))) << "the cut path was written";
+}
+
 TEST_F(ExportDialogTest, LeavingWithoutAChosenFileStoresNothing) {
   const struct {
     const char* way;
