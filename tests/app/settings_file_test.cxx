@@ -38,7 +38,9 @@ class SettingsFile : public AppTest {};
 TEST_F(SettingsFile, EverythingTheToolkitWritesIsWellFormed) {
   {
     Fl_Preferences p(Fl_Preferences::USER, "qorvalex", "picscr");
-    p.set("lastdir", "/home/u/Fotos/\xc3\x9c" "ber \\ \"x\"\t[a]:b");
+    p.set("lastdir",
+          "/home/u/Fotos/\xc3\x9c"
+          "ber \\ \"x\"\t[a]:b");
     p.set("defcatr", "line\nbreak\rcr\x01\x1f\x7f");
     p.set("empty", "");
     std::string odd;
