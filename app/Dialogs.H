@@ -24,7 +24,8 @@ class Dialogs {
   static void message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
   // Runs a native chooser; on 0 the chosen path is copied into out (outsize
-  // bytes, always terminated; a path that does not fit counts as an error).
+  // bytes, always terminated). A path that does not fit is never cut: it is
+  // refused with a message and counts as an error (-1).
   static int choose(int type, const char* title, const char* filter, char* out, int outsize);
 };
 

@@ -44,6 +44,9 @@ class ExportWindow : public Fl_Double_Window {
   // OPEN_FAILED, WRITE_FAILED, or the database's result code of the failing
   // prepare or step; error_text then says why.
   int export_to(const char* path);
+  // What the file open as fd is when it is one of the program's own files
+  // ("the caption database", "the preferences file"), else null.
+  const char* own_file(int fd);
 
   static void cb_export(Fl_Widget*, void* v);
   static void cb_cancel(Fl_Widget*, void* v);

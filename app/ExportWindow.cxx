@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -61,11 +63,12 @@ struct ExportFile {
     errno = 0;
     if (fputc(c, f) == EOF) err = failure_reason();
   }
-  // A caption or category/rating: a line break stored in one (by another
-  // program) is written as a space, so that the line stays the picture's
-  // only line.
+  // A caption, a category/rating, a directory or a path: a line break or a
+  // NUL in one (a name that holds one, a row of another program) is written
+  // as a space, so that the line stays the picture's only line and holds
+  // text only.
   void put_one_line(const Column& c) {
-    if (!has_line_break(c.text, c.len)) {
+    if (!needs_one_line(c.text, c.len)) {
       put(c.text, c.len);
       return;
     }
@@ -81,6 +84,29 @@ Column column(sqlite3_stmt* st, int i) {
 }
 
 }  // namespace
+
+// True when the file open as FD is the file at PATH (same device and inode).
+static bool same_file(int fd, const char* path) {
+  struct stat opened, named;
+  return path && path[0] && fstat(fd, &opened) == 0 && stat(path, &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+const char* ExportWindow::own_file(int fd) {
+  if (db && same_file(fd, sqlite3_db_filename(db, "main"))) return "the caption database";
+  if (prefs) {
+    // The store's file sits beside its data folder: ".../picscr/" gives
+    // ".../picscr.prefs".
+    char file[path_size];
+    prefs->getUserdataPath(file, sizeof(file) - 6);
+    size_t len = strlen(file);
+    if (len > 1 && file[len - 1] == '/') {
+      memcpy(file + len - 1, ".prefs", 7);
+      if (same_file(fd, file)) return "the preferences file";
+    }
+  }
+  return nullptr;
+}
 
 ExportWindow::ExportWindow(const char* label, Fl_Preferences* p, sqlite3* d, const char* dir)
     : Fl_Double_Window(250, 160, label) {
@@ -173,6 +199,15 @@ int ExportWindow::export_to(const char* path) {
                strerror(failure_reason()));
     return OPEN_FAILED;
   }
+  // Appending lines to the caption database or to the preferences file
+  // would damage them: they are refused by what was opened, however the
+  // path reaches them (a link, another spelling).
+  if (const char* own = own_file(fileno(out.f))) {
+    fclose(out.f);
+    snprintf(error_text, sizeof(error_text), "Export failed: %.900s is %s. Nothing was written.",
+             path, own);
+    return OPEN_FAILED;
+  }
 
   sqlite3_stmt* st = nullptr;
   int rc;
@@ -198,14 +233,17 @@ int ExportWindow::export_to(const char* path) {
     if (headers) {
       if (last_dir.size() != dir.len || memcmp(last_dir.data(), dir.text, dir.len) != 0) {
         if (!last_dir.empty()) out.put('\n');
-        out.put(dir.text, dir.len);
+        out.put_one_line(dir);
         out.put(":\n", 2);
       }
     } else if (all) {
-      out.put(dir.text, dir.len);
+      out.put_one_line(dir);
     }
     last_dir.assign(dir.text, dir.len);
-    out.put(file.text, file.len);
+    // A folder or file name may hold a line break too: written as it
+    // stands, the rest of the path would start a line of its own that
+    // reads back as another picture's.
+    out.put_one_line(file);
     if (with_catrate) {
       out.put(' ');
       out.put_one_line(catrate);

@@ -2,7 +2,8 @@
 // text is stored on one line of the files the program writes and reads, so
 // the input takes no line break: one in pasted or dropped text (an LF, a CR
 // or both) or typed as a control key (Ctrl+J, Ctrl+M) arrives as a space.
-// Enter is left alone: it writes.
+// So does a NUL byte, which would hide the rest of the text. Enter is left
+// alone: it writes.
 #ifndef Fl_Caption_Input_H
 #define Fl_Caption_Input_H
 

@@ -13,7 +13,7 @@ int Fl_Caption_Input::handle(int event) {
   const bool inserts_text =
       event == FL_PASTE ||
       (event == FL_KEYBOARD && Fl::event_key() != FL_Enter && Fl::event_key() != FL_KP_Enter);
-  if (!inserts_text || !Fl::e_text || !has_line_break(Fl::e_text, (size_t)Fl::e_length))
+  if (!inserts_text || !Fl::e_text || !needs_one_line(Fl::e_text, (size_t)Fl::e_length))
     return Fl_Input::handle(event);
   std::string text = one_line(Fl::e_text, (size_t)Fl::e_length);
   if (event == FL_KEYBOARD) {

@@ -10,13 +10,44 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <initializer_list>
+#include <string>
 
 #include "Fl_Caption_Input.H"
 #include "Fl_Image_Display.H"
 #include "Flu_Tree_Browser.H"
+#include "Dialogs.H"
 #include "WindowIcon.H"
 #include "settings.H"
+#include "settings_file.H"
+
+namespace {
+
+// Moves a damaged preferences file aside before the toolkit reads it (see
+// settings_file.H) and gives the message that says so, "" when both files
+// were fine. A file that is damaged but cannot be moved would crash the
+// toolkit: the program says so and ends instead.
+std::string set_aside_damaged_settings() {
+  std::string said;
+  for (const std::string& path : {settings_file::program_file(), settings_file::options_file()}) {
+    settings_file::Check c = settings_file::check_and_set_aside(path);
+    if (c.outcome == settings_file::Outcome::kept) continue;
+    if (c.outcome == settings_file::Outcome::stuck) {
+      Dialogs::message(
+          "The settings file\n%s\nwas %s and could not be moved aside (%s).\n"
+          "Picscriber cannot start with it.",
+          path.c_str(), c.what.c_str(), c.reason.c_str());
+      exit(1);
+    }
+    said += "The settings file\n" + path + "\nwas " + c.what + " and has been moved to\n" +
+            c.moved_to + "\n";
+  }
+  if (!said.empty()) said += "Picscriber starts with default settings.";
+  return said;
+}
+
+}  // namespace
 
 nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
     : Fl_Double_Window(w, h, label),
@@ -49,6 +80,8 @@ nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
   // window manager gets them at the first show.
   WindowIcon::attach(this);
 
+  // Before the toolkit reads either file.
+  const std::string set_aside = set_aside_damaged_settings();
   prefs = new Fl_Preferences(Fl_Preferences::USER, "qorvalex", "picscr");
   // Without this the close box and Escape would only hide the window and
   // store nothing.
@@ -63,6 +96,8 @@ nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
   root_in->value(lastdir);
 
   show(argc, argv);
+  // Said over the shown window, before a first start asks for a folder.
+  if (!set_aside.empty()) Dialogs::message("%s", set_aside.c_str());
   open_database();
   reload();
 

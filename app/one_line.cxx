@@ -11,12 +11,14 @@ std::string one_line(const char* text, size_t len) {
       // CR LF is one break, from a file or clipboard of another system.
       if (c == '\r' && i + 1 < len && text[i + 1] == '\n') i++;
       c = ' ';
+    } else if (c == 0) {
+      c = ' ';
     }
     out += c;
   }
   return out;
 }
 
-bool has_line_break(const char* text, size_t len) {
-  return memchr(text, '\n', len) || memchr(text, '\r', len);
+bool needs_one_line(const char* text, size_t len) {
+  return memchr(text, '\n', len) || memchr(text, '\r', len) || memchr(text, 0, len);
 }

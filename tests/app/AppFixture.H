@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <memory>
 #include <ostream>
 #include <string>
@@ -47,6 +49,22 @@ void type_into(Fl_Widget* input, const std::string& text);
 void click(Fl_Widget* win, int x, int y);
 // Sends a shortcut (such as FL_CTRL + 'x') to the window.
 int send_shortcut(Fl_Widget* win, int key_with_modifiers);
+
+// While it lives, no file of this process can grow past `bytes`: a write
+// beyond fails ("File too large", EFBIG) as one to a full disk does, and
+// SIGXFSZ is ignored meanwhile, as the program ignores it. The export takes
+// only regular files, so a device such as /dev/full cannot stand in.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_;
+  void (*old_signal_)(int);
+};
 
 }  // namespace appfixture
 

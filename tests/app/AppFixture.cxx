@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <signal.h>
+
 #include <cstring>
 
 #include "Dialogs.H"
@@ -115,6 +117,19 @@ int send_shortcut(Fl_Widget* win, int key_with_modifiers) {
   Fl::e_text = (char*)"";
   Fl::e_length = 0;
   return used;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  old_signal_ = signal(SIGXFSZ, SIG_IGN);
+  getrlimit(RLIMIT_FSIZE, &old_);
+  rlimit lower = old_;
+  lower.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &lower);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &old_);
+  signal(SIGXFSZ, old_signal_);
 }
 
 }  // namespace appfixture

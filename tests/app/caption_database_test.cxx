@@ -7,7 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,19 @@ std::string table_sql() {
   sqlite3_finalize(st);
   sqlite3_close(db);
   return sql;
+}
+
+// The first column of the first row of SQL on the test's database.
+std::string query(const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(database_file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  std::string out;
+  sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (st && sqlite3_step(st) == SQLITE_ROW) out = (const char*)sqlite3_column_text(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
 }
 
 class CaptionDatabase : public AppTest {
@@ -298,6 +314,88 @@ TEST_F(CaptionDatabase, LockedDatabaseFailsWriteWithoutLosingAnything) {
   sqlite3_close(other);
   EXPECT_EQ(win->write_caption(), 0);
   EXPECT_EQ(rows(), std::vector<Row>{row("/a.jpg", "precious", "p")});
+}
+
+// A write that would grow the database past the file-size limit fails with
+// the database's own error text, like a full disk: the typed texts stay in
+// the inputs, the highlight stays, no row changes and the file stays sound;
+// once there is room the same Enter stores them.
+TEST_F(CaptionDatabase, WritePastTheFileSizeLimitFailsAndKeepsTheTexts) {
+  open();
+  write_texts("first", "1");
+  ASSERT_EQ(highlighted(), "/b.jpg");
+  messages.clear();
+  const std::string big(20000, 'w');  // overflow pages: the file must grow
+  win->caption_in->value(big.c_str());
+  win->catrate_in->value("2");
+  Fl::focus(win->caption_in);
+  {
+    struct stat st;
+    ASSERT_EQ(stat(database_file().c_str(), &st), 0);
+    FileSizeLimit limit((rlim_t)st.st_size);
+    send_key(win.get(), FL_Enter, "\r");
+  }
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Database error: (disk I/O error)!");
+  EXPECT_EQ(caption(), big);
+  EXPECT_EQ(catrate(), "2");
+  EXPECT_EQ(highlighted(), "/b.jpg");
+  EXPECT_EQ(rows(), std::vector<Row>{row("/a.jpg", "first", "1")});
+  EXPECT_EQ(query("PRAGMA integrity_check"), "ok");
+
+  send_key(win.get(), FL_Enter, "\r");
+  EXPECT_EQ(rows(),
+            (std::vector<Row>{row("/a.jpg", "first", "1"), row("/b.jpg", big.c_str(), "2")}));
+}
+
+// Another program's writer of the same picture, run in the moment between
+// the write's update (which found no row) and its insert. The write's
+// transaction holds the write lock from its start, so that writer is turned
+// away (busy) and writes after it: one row, the later writer's, and the
+// write reported success. Were the update and the insert not in one
+// transaction, the other row would slip in between and the insert would add
+// a second row for the picture (or fail, in a table that forbids one).
+TEST_F(CaptionDatabase, AnotherWriterBetweenUpdateAndInsertNeitherLosesNorDuplicates) {
+  exec_sql("CREATE TABLE captions (dir, file, caption, catrate)");  // no UNIQUE
+  open();
+  struct Other {
+    sqlite3* db = nullptr;
+    std::string dir;
+    int tried = -1;  // the other writer's result inside the write
+    int exec(const std::string& sql) {
+      return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    // Writes as the program does: update, and insert when there was no row.
+    int write(const char* caption) {
+      int rc = exec("UPDATE captions SET caption = '" + std::string(caption) + "' WHERE dir = '" +
+                    dir + "' AND file = '/a.jpg'");
+      if (rc == SQLITE_OK && sqlite3_changes(db) == 0)
+        rc = exec("INSERT INTO captions VALUES ('" + dir + "', '/a.jpg', '" + caption + "', '')");
+      return rc;
+    }
+  } other;
+  other.dir = pics.root();
+  ASSERT_EQ(sqlite3_open(database_file().c_str(), &other.db), SQLITE_OK);
+  // Runs as each statement of the program's connection starts.
+  auto before_statement = [](unsigned, void* ctx, void* stmt, void*) -> int {
+    Other* o = (Other*)ctx;
+    const char* sql = sqlite3_sql((sqlite3_stmt*)stmt);
+    if (o->tried == -1 && sql && strncmp(sql, "INSERT", 6) == 0) o->tried = o->write("other");
+    return 0;
+  };
+  sqlite3_trace_v2(win->db, SQLITE_TRACE_STMT, before_statement, &other);
+
+  win->caption_in->value("mine");
+  win->catrate_in->value("");
+  EXPECT_EQ(win->write_caption(), 0);
+  sqlite3_trace_v2(win->db, 0, nullptr, nullptr);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(other.tried, SQLITE_BUSY) << "the other writer got in between";
+  EXPECT_EQ(rows(), std::vector<Row>{row("/a.jpg", "mine", "")});
+  // Its retry comes later and wins, on the one row.
+  EXPECT_EQ(other.write("other"), SQLITE_OK);
+  EXPECT_EQ(rows(), std::vector<Row>{row("/a.jpg", "other", "")});
+  sqlite3_close(other.db);
 }
 
 // A new user's first run, from a fresh HOME to a restart.

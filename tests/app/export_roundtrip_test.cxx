@@ -163,4 +163,72 @@ TEST_F(ExportRoundTripTest, PastedLineBreaksBecomeSpacesAndEveryLineStaysOnePict
   EXPECT_STREQ(win->caption_in->value(), "own caption");
 }
 
+// A NUL byte pasted into either input would hide the text after it (the
+// input shows "ab" of "ab<NUL>cd" and Enter stores only that): it arrives as
+// a space, so what is shown is what is stored and exported.
+TEST_F(ExportRoundTripTest, PastedNulBecomesASpaceShownStoredAndExportedWhole) {
+  pics.file("a.jpg");
+  pics.file("b.jpg");
+  ASSERT_NE(open(), nullptr);
+  const std::string root = win->root_in->value();
+  const struct {
+    Fl_Input* input;
+    std::string clipboard;
+  } pastes[] = {{win->caption_in, std::string("ab\0cd\0", 6)},
+                {win->catrate_in, std::string("4\0"
+                                              "2",
+                                              3)}};
+  for (const auto& p : pastes) {
+    Fl::copy(p.clipboard.data(), (int)p.clipboard.size(), 1);
+    Fl::focus(p.input);
+    p.input->value("");
+    send_key(win.get(), 'v', "\x16", FL_CTRL);
+    EXPECT_EQ(std::string(p.input->value(), (size_t)p.input->size()),
+              p.input == win->caption_in ? "ab cd" : "4 2");
+  }
+  send_key(win.get(), FL_Enter, "\r");
+  EXPECT_EQ(rows(), (std::vector<Row>{{root, "/a.jpg", "ab cd", "4 2"}}));
+
+  const std::string file = pics.path("captions.txt");
+  chooser_answers = {file};
+  DialogDriver driver;
+  driver.catrate = true;
+  Fl::add_timeout(0.05, drive_dialog, &driver);
+  send_shortcut(win.get(), FL_CTRL + 'e');
+  Fl::remove_timeout(drive_dialog, &driver);
+  ASSERT_TRUE(driver.pressed) << "the export dialog did not come up";
+  EXPECT_EQ(read_file(file), "/a.jpg 4 2 ab cd\n");
+}
+
+// A folder whose name ends in a line break holds a picture of the same name
+// as one in the root. The export writes the break as a space, so read back
+// as the caption file the root's own picture gets no caption, and the other
+// picture's line is not split into one that reads as the root's.
+TEST_F(ExportRoundTripTest, LineBreakInAFolderNameNeverGivesAnotherPictureItsCaption) {
+  pics.file("Alpha.jpg");
+  pics.file("nl\n/Alpha.jpg");
+  ASSERT_NE(open(), nullptr);
+  ASSERT_EQ(listed(), (std::vector<std::string>{"/Alpha.jpg", "/nl\n/Alpha.jpg"}));
+  ASSERT_TRUE(highlight("/nl\n/Alpha.jpg"));
+  win->caption_in->value("in the odd folder");
+  win->catrate_in->value("");
+  ASSERT_EQ(win->write_caption(), 0);
+
+  const std::string file = pics.path("captions.txt");
+  chooser_answers = {file};
+  DialogDriver driver;
+  Fl::add_timeout(0.05, drive_dialog, &driver);
+  send_shortcut(win.get(), FL_CTRL + 'e');
+  Fl::remove_timeout(drive_dialog, &driver);
+  ASSERT_TRUE(driver.pressed) << "the export dialog did not come up";
+  EXPECT_EQ(read_file(file), "/nl /Alpha.jpg in the odd folder\n");
+
+  exec_sql("DELETE FROM captions");
+  win->prefs->set("captfile_r", file.c_str());
+  // The write just made keeps its texts for a picture without a caption.
+  win->caption_in->value("");
+  ASSERT_TRUE(highlight("/Alpha.jpg"));
+  EXPECT_STREQ(win->caption_in->value(), "");
+}
+
 }  // namespace

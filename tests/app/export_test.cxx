@@ -27,9 +27,11 @@
 
 #include "Dialogs.H"
 #include "ExportWindow.H"
+#include "AppFixture.H"
 #include "TestSupport.H"
 
 using namespace testsupport;
+using appfixture::FileSizeLimit;
 
 namespace {
 
@@ -104,30 +106,6 @@ void set_options(ExportWindow& w, const Options& o) {
   w.headers_check->value(o.headers);
   w.catrate_check->value(o.catrate);
 }
-
-// While it lives, no file of this process can grow past `bytes`: a write
-// beyond fails ("File too large") as one to a full disk does. The export
-// takes only regular files, so a device such as /dev/full cannot stand in.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_signal_ = signal(SIGXFSZ, SIG_IGN);  // the write fails instead
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit lower = old_;
-    lower.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lower);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, old_signal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_;
-  void (*old_signal_)(int);
-};
 
 class ExportTest : public testing::Test {
  protected:
@@ -376,6 +354,47 @@ TEST_F(ExportTest, OnlyRegularFilesAreAppendedToAndSpecialFilesAreRefused) {
   close(listener);
 }
 
+// The caption database and the preferences file are never appended to: by
+// their own path, through a link or a second hard link, and whatever the
+// options; the files keep their bytes and the export says which file it is.
+TEST_F(ExportTest, TheProgramsOwnFilesAreRefusedAsTargetsByIdentity) {
+  captions.add({{"/photos", "/a.jpg", "A", "1"}});
+  prefs.set("lastdir", "/photos");
+  prefs.flush();
+  const std::string db = tree.path("captions.db");
+  const std::string prefs_path = prefs_file();
+  const std::string db_bytes = read_file(db), prefs_bytes = read_file(prefs_path);
+  ASSERT_FALSE(db_bytes.empty());
+  ASSERT_FALSE(prefs_bytes.empty());
+  const std::string hard = tree.path("hard link.db");
+  ASSERT_EQ(link(db.c_str(), hard.c_str()), 0);
+  const struct {
+    std::string path;
+    const char* what;
+  } cases[] = {
+      {db, "the caption database"},
+      {tree.symlink("db link.txt", db), "the caption database"},
+      {hard, "the caption database"},
+      {tree.path("./sub/../captions.db"), "the caption database"},
+      {prefs_path, "the preferences file"},
+      {tree.symlink("prefs link.txt", prefs_path), "the preferences file"},
+  };
+  tree.dir("sub");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    for (const Options& o : {Options{false, false, false}, Options{true, true, true}}) {
+      EXPECT_EQ(run(o, "/photos", c.path), ExportWindow::OPEN_FAILED) << describe(o);
+      EXPECT_EQ(error, "Export failed: " + c.path + " is " + c.what + ". Nothing was written.");
+    }
+  }
+  EXPECT_EQ(read_file(db), db_bytes);
+  EXPECT_EQ(read_file(prefs_path), prefs_bytes);
+  // A copy is another file, and the export goes into it.
+  const std::string copy = tree.file("copy.db", db_bytes);
+  EXPECT_EQ(run({false, false, false}, "/photos", copy), 0) << error;
+  EXPECT_EQ(read_file(copy), db_bytes + "/a.jpg A\n");
+}
+
 // A line break stored in a caption or a category/rating (a row written by
 // another program) is written as a space, so that every line stays one
 // picture's line and no line starts with another picture's path.
@@ -389,6 +408,35 @@ TEST_F(ExportTest, LineBreaksInStoredTextsAreWrittenAsSpaces) {
   remove(out.c_str());
   EXPECT_EQ(run({true, true, false}, "/r"),
             "/r:\n/a.jpg first line /b.jpg injected\n/b.jpg own caption \n");
+}
+
+// A folder or file name may hold a line break (a root "/r\n" or a picture
+// "/nl\n/Alpha.jpg"): each is written as a space in every shape, so a line
+// never ends inside a path and no line begins with another picture's path.
+TEST_F(ExportTest, LineBreaksInDirectoriesAndPathsAreWrittenAsSpaces) {
+  captions.add({{"/r\n", "/nl\n/Alpha.jpg", "nested", ""}, {"/r\n", "/x\r\ny.jpg", "crlf", ""}});
+  const struct {
+    Options options;
+    const char* expected;
+  } cases[] = {
+      {{false, false, false}, "/nl /Alpha.jpg nested\n/x y.jpg crlf\n"},
+      {{true, false, false}, "/r /nl /Alpha.jpg nested\n/r /x y.jpg crlf\n"},
+      {{true, true, false}, "/r :\n/nl /Alpha.jpg nested\n/x y.jpg crlf\n"},
+  };
+  for (const auto& c : cases) {
+    remove(out.c_str());
+    EXPECT_EQ(run(c.options, "/r\n"), c.expected) << describe(c.options);
+  }
+}
+
+// A NUL byte stored inside a text (another program's row) is written as a
+// space too: the export file holds text only, and the caption after the NUL
+// is not lost.
+TEST_F(ExportTest, NulInStoredTextsIsWrittenAsASpace) {
+  captions.exec(
+      "INSERT INTO captions VALUES ('/r', '/a.jpg', CAST(X'6162006364' AS TEXT), "
+      "CAST(X'3500' AS TEXT))");
+  EXPECT_EQ(run({false, false, true}, "/r"), "/a.jpg 5  ab cd\n");
 }
 
 TEST_F(ExportTest, FailingStepIsReportedAndKeepsTheLinesWrittenBeforeIt) {
@@ -559,6 +607,26 @@ TEST_F(ExportDialogTest, FailedExportIsReportedWithItsReasonAndStillStoresTheOpt
     EXPECT_NE(messages[0].find(c.reason), std::string::npos) << messages[0];
     EXPECT_EQ(stored(), "exp/lookcatrate") << c.path;
   }
+}
+
+// A chosen path longer than the program holds is refused with a message,
+// never cut: the path one byte shorter names another file, and nothing is
+// written there (nor is success claimed).
+TEST_F(ExportDialogTest, PathTooLongToHoldIsRefusedNotCut) {
+  std::string dir = tree.root();
+  const std::string name(250, 'n');
+  while (dir.size() < 3800) dir += "/" + name;
+  ASSERT_TRUE(make_dirs(dir));
+  chosen_path = dir + "/" + std::string(4096 - dir.size() - 1, 'f');
+  ASSERT_EQ(chosen_path.size(), 4096u);
+  {
+    ExportWindow w("Export captions", &prefs, captions.get(), "/photos");
+    click(w, w.export_btn);
+    EXPECT_FALSE(w.shown());
+  }
+  EXPECT_EQ(messages, std::vector<std::string>{"That path is too long (4096 bytes; at most 4095).\n"
+                                               "Nothing was done."});
+  EXPECT_FALSE(file_exists(chosen_path.substr(0, 4095))) << "the cut path was written";
 }
 
 TEST_F(ExportDialogTest, LeavingWithoutAChosenFileStoresNothing) {

@@ -1,0 +1,55 @@
+// Looking at a preferences file before the toolkit reads it. The toolkit's
+// reader trusts the file: a line its writer never makes (a lone "[", a
+// group line without "./", a broken escape, a line longer than its read
+// buffer) crashes it or makes it read past its memory, and a named pipe in
+// the file's place blocks the start for good. So the file is read by the
+// toolkit only when it is a regular file made only of the lines the
+// toolkit itself writes; anything else is moved aside, its bytes kept, and
+// the toolkit then finds no file, as at a first start.
+#ifndef settings_file_H
+#define settings_file_H
+
+#include <cstddef>
+#include <string>
+
+namespace settings_file {
+
+// The per-user files the program has the toolkit read, under HOME: its own
+// store and the toolkit's options (which the choosers and inputs consult).
+// "" when HOME is unset or empty (the toolkit then uses its system folder,
+// which is not the user's to repair).
+std::string program_file();  // $HOME/.fltk/qorvalex/picscr.prefs
+std::string options_file();  // $HOME/.fltk/fltk.org/fltk.prefs
+
+// True when the N bytes are lines the toolkit's writer makes: a comment
+// (";..."), an empty line, a group line ("[.]" or "[./name]" with no empty
+// name part), an entry ("key:value", after a group line) and its
+// continuations ("+text"); no line longer than the reader's buffer takes
+// whole; no control byte but a tab; every "\" of a value (joined with its
+// continuations) starting one of the writer's escapes: "\\", "\n", "\r" or
+// three octal digits up to "\377".
+bool well_formed(const char* bytes, size_t n);
+
+enum class Outcome {
+  kept,   // missing, or a regular file of well-formed lines: left alone
+  moved,  // moved aside to `moved_to`
+  stuck,  // damaged, but it could not be moved aside (`reason` says why)
+};
+
+struct Check {
+  Outcome outcome = Outcome::kept;
+  std::string what;      // what was wrong: "damaged", "a named pipe", ...
+  std::string moved_to;  // where it went (Outcome::moved)
+  std::string reason;    // why it could not be moved (Outcome::stuck)
+};
+
+// Looks at PATH without following a link and without waiting on a pipe:
+// a link or anything else that is not a regular file is moved aside as it
+// stands, never opened; a regular file is opened without blocking and read
+// once. Moved aside means renamed to PATH.damaged, or PATH.damaged.2 and on
+// when an earlier one is there (never replaced).
+Check check_and_set_aside(const std::string& path);
+
+}  // namespace settings_file
+
+#endif
