@@ -348,13 +348,16 @@ std::vector<PictureCase> picture_cases() {
       {"png_cut_before_iend", png(3, 2, 8, 2).substr(0, png(3, 2, 8, 2).size() - 12), false, fails},
       {"png_zero_width", png_with_data(0, 2, 8, 2, 16), false, fails},
       {"png_bad_depth", png_with_data(2, 2, 3, 2, 16), false, fails},
-      // 2049 rows of 1 + 2048 x 3 bytes: 12,591,105 bytes, 12,201 bytes of data.
-      {"png_rows_at_the_bound", png_with_data(2048, 2049, 8, 2, 12201), true, untried},
-      {"png_rows_beyond_the_bound", png_with_data(2048, 2049, 8, 2, 12200), false, fails},
-      // 1-bit grey: 4,196,352 pixels widened to a byte each; 4,067 bytes.
-      {"png_widened_at_the_bound", png_with_data(2048, 2049, 1, 0, 4067), true, untried},
-      {"png_widened_beyond_the_bound", png_with_data(2048, 2049, 1, 0, 4066), false, fails},
-      {"png_2048_square_with_little_data", png_with_data(2048, 2048, 8, 6, 100), true, untried},
+      // 8254 rows of 1 + 8192 bytes: 67,625,022 bytes from 65,536 bytes of
+      // data, at most 1,032 a byte; a row more is beyond.
+      {"png_rows_at_the_bound", png_with_data(8192, 8254, 8, 0, 65536), true, untried},
+      {"png_rows_beyond_the_bound", png_with_data(8192, 8255, 8, 0, 65536), false, fails},
+      // 1-bit grey: 16,793,600 bytes of rows, well within the data, which
+      // the toolkit widens to 134,217,728 bytes, a byte a pixel.
+      {"png_widened_beyond_the_rows_bound", png_with_data(8192, 16384, 1, 0, 65536), true,
+       untried},
+      {"png_6000x4000_with_little_data", png_with_data(6000, 4000, 8, 6, 100), true, untried},
+      {"png_6000x4001_with_little_data", png_with_data(6000, 4001, 8, 6, 100), false, fails},
 
       // ---- BMP: the headers as the reader takes them, a 256-entry map,
       // every row of an uncompressed picture, RLE codes inside the file.
@@ -420,15 +423,15 @@ std::vector<PictureCase> picture_cases() {
        bmp_file(4, 1, 8, 1, 0, grey_table(256), std::string("\0\x04\x01\x02", 4)), false, fails},
       {"bmp_rle4_cut_before_its_end",
        bmp_file(2, 2, 4, 2, 0, grey_table(16), std::string("\x02\x56\0\0\x02", 5)), false, fails},
-      // 4096 x 1025 pixels, each row ended at once: 1025 codes, padded to
-      // 32,800 bytes of data (128 pixels a byte); a row more is beyond.
+      // 8192 x 4096 pixels, each row ended at once: 4096 codes, padded to
+      // 262,144 bytes of data (128 pixels a byte); a row more is beyond.
       {"bmp_rle8_at_the_bound",
-       bmp_file(4096, 1025, 8, 1, 0, grey_table(256),
-                repeat(std::string("\0\x01", 2), 1025) + bytes(30750)),
-       true, shows},
+       bmp_file(8192, 4096, 8, 1, 0, grey_table(256),
+                repeat(std::string("\0\x01", 2), 4096) + bytes(262144 - 8192)),
+       true, untried},
       {"bmp_rle8_beyond_the_bound",
-       bmp_file(4096, 1026, 8, 1, 0, grey_table(256),
-                repeat(std::string("\0\x01", 2), 1026) + bytes(30748)),
+       bmp_file(8192, 4097, 8, 1, 0, grey_table(256),
+                repeat(std::string("\0\x01", 2), 4097) + bytes(262144 - 8194)),
        false, fails},
 
       // ---- GIF: the image's size, not the screen's; blocks and data
@@ -529,11 +532,11 @@ std::vector<PictureCase> picture_cases() {
        shows},
       {"gif_full_table_code_4095_twice_more", gif(64, 64, 2, longest_gif_strings({4095, 4095})),
        false, fails},
-      // 512 pixels a byte of data: 4100 x 1024 pixels in 8,200 bytes.
-      {"gif_at_the_bound", gif_with_data_bytes(4100, 1024, 8200), true, shows},
-      {"gif_beyond_the_bound", gif_with_data_bytes(4100, 1025, 8200), false, fails},
-      {"gif_2048_square_with_little_data", gif_with_data_bytes(2048, 2048, 10), true, shows},
-      {"gif_2048_by_2049_with_little_data", gif_with_data_bytes(2048, 2049, 10), false, fails},
+      // 1,536 pixels a byte of data: 8192 x 12288 pixels in 65,536 bytes.
+      {"gif_at_the_bound", gif_with_data_bytes(8192, 12288, 65536), true, untried},
+      {"gif_beyond_the_bound", gif_with_data_bytes(8192, 12289, 65536), false, fails},
+      {"gif_6000x4000_with_little_data", gif_with_data_bytes(6000, 4000, 10), true, untried},
+      {"gif_6000x4001_with_little_data", gif_with_data_bytes(6000, 4001, 10), false, fails},
       // 35 bytes that declare 16000 x 16000 pixels.
       {"gif_tiny_file_huge_picture", gif_screen(1, 1) + gif_small_data(16000, 16000), false, fails},
 
@@ -550,20 +553,22 @@ std::vector<PictureCase> picture_cases() {
        shows},
       {"pnm_50000", "P6\n50000 50000\n255\n", false, fails},
       {"pnm_comments", "P6\n# made by 1 2\n50000 # wide\n 50000\n255\n", false, fails},
-      {"pnm_width_wraps_to_1", std::string("P5 4294967297 2 255\n\0\0", 22), true, shows},
+      // The reader's int takes 4294967297 as 1.
+      {"pnm_width_wraps_to_1", std::string("P5 4294967297 2 255\n\0\0", 22), false, fails},
       {"pnm_width_wraps_negative", "P5 3000000000 2 255\n", false, fails},
       // The reader's piece of 1023 bytes ends before the 2, which becomes
-      // the width; read whole, the comment would hold it.
+      // the width; read whole, the comment holds it.
       {"pnm_comment_longer_than_a_piece",
-       "P5\n#" + bytes(1022, 'a') + "2\n2 255 9\n255\n" + bytes(4, '\x10'), true, shows},
+       "P5\n#" + bytes(1022, 'a') + "2\n2 255 9\n255\n" + bytes(4, '\x10'), false, fails},
       {"pnm_xv_thumbnail_50000", "P7 332\n#END_OF_COMMENTS\n50000 50000 255\n", false, fails},
       // 19 bytes that declare 1 x 400,000,000 pixels.
       {"pnm_tiny_file_tall_picture", "P5\n1 400000000\n255\n", false, fails},
       {"pnm_p5_a_byte_short", std::string("P5\n2 2\n255\n\0\0\0", 14), false, fails},
       {"pnm_p5_16bit_a_byte_short", "P5\n2 1\n65535\n" + bytes(3, '\x7F'), false, fails},
       {"pnm_p4_a_byte_short", std::string("P4\n9 2\n\x55\x80\xAA", 10), false, fails},
-      {"pnm_p2_a_byte_a_sample", "P2\n3 2\n255\n012345", true, shows},
-      {"pnm_p2_fewer_bytes_than_samples", "P2\n3 2\n255\n01234", false, fails},
+      {"pnm_p2_a_byte_a_sample", "P2\n3 2\n255\n0 1 2 3 4 5", true, shows},
+      {"pnm_p2_samples_run_together", "P2\n3 2\n255\n012345", false, fails},
+      {"pnm_p2_fewer_samples_than_pixels", "P2\n3 2\n255\n0 1 2 3 4", false, fails},
       {"pnm_zero_width_passed_over", std::string("P5\n0 2\n255\n\0\0", 13), false, fails},
 
       // ---- XBM: a bitmap cannot be shown, and its reader leaks: none decoded.
@@ -593,7 +598,7 @@ std::vector<PictureCase> picture_cases() {
        false, fails},
       // The reader keeps 2,048 characters of a line: a longer row fails.
       {"xpm_long_line",
-       kXpmStart + "\"3000 1 1 1\",\n\"a c #000000\",\n\"" + bytes(3000, 'a') + "\"};\n", true,
+       kXpmStart + "\"3000 1 1 1\",\n\"a c #000000\",\n\"" + bytes(3000, 'a') + "\"};\n", false,
        fails},
       {"xpm_without_header", kXpmStart + "};\n", false, fails},
 
@@ -607,11 +612,12 @@ std::vector<PictureCase> picture_cases() {
       {"jpeg_tiny_file_huge_picture", flat_jpeg(0xC0, 23000, 23000, 0, 0), false, fails},
       {"jpeg_tiny_file_huge_progressive_picture", flat_jpeg(0xC2, 23000, 23000, 0, 0), false,
        fails},
-      // 512 x 8200: 65,600 blocks in 8,200 bytes; a row more is beyond.
-      {"jpeg_at_the_bound", flat_jpeg(0xC0, 512, 8200, 0, 8200), true, shows},
-      {"jpeg_beyond_the_bound", flat_jpeg(0xC0, 512, 8201, 0, 8200), false, fails},
-      {"jpeg_2048_square_in_little_data", flat_jpeg(0xC0, 2048, 2048, 0, 0), true, shows},
-      {"jpeg_2048_by_2049_in_little_data", flat_jpeg(0xC0, 2048, 2049, 0, 0), false, fails},
+      // 8192 x 4096: 524,288 blocks in 65,536 bytes; a row of blocks more
+      // is beyond.
+      {"jpeg_at_the_bound", flat_jpeg(0xC0, 8192, 4096, 0, 65536), true, untried},
+      {"jpeg_beyond_the_bound", flat_jpeg(0xC0, 8192, 4104, 0, 65536), false, fails},
+      {"jpeg_6000x4000_in_little_data", flat_jpeg(0xC0, 6000, 4000, 0, 0), true, untried},
+      {"jpeg_6000x4001_in_little_data", flat_jpeg(0xC0, 6000, 4001, 0, 0), false, fails},
       {"jpeg_64_passes", flat_jpeg(0xC2, 64, 64, 63, 0), true, shows},
       {"jpeg_65_passes", flat_jpeg(0xC2, 64, 64, 64, 0), false, fails},
       {"jpeg_zero_width", flat_jpeg(0xC0, 0, 8, 0, 0), false, fails},
