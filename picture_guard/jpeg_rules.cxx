@@ -127,8 +127,7 @@ bool read_frame(PictureBytes& in, Frame* f) {
     if (is_decoded_frame(c)) return read_frame_header(in, c, f);
     if (!is_table_or_note(c)) return false;
     const long long length = section_length(in);
-    if (length < 0) return false;
-    in.skip(length - 2);
+    if (length < 0 || !in.skip(length - 2)) return false;
   }
 }
 

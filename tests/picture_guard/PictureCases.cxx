@@ -439,8 +439,7 @@ std::vector<PictureCase> picture_cases() {
       {"png_wrapping", png_wrapping(), false, fails},
       {"png_after_another_chunk",
        kPngSignature + png_chunk("zzZz", "abc") + png(2, 2, 8, 2).substr(8), false, fails},
-      {"png_two_headers",
-       kPngSignature + png_ihdr(2, 2) + png_ihdr(65536, 21846) + png(2, 2, 8, 2).substr(33),
+      {"png_two_headers", kPngSignature + png_ihdr(2, 2) + png(2, 2, 8, 2).substr(8),
        false, fails},
       {"png_header_of_14_bytes",
        kPngSignature + png_chunk("IHDR", be32(2) + be32(2) + "\x08\x02" + bytes(4)) +
@@ -748,7 +747,8 @@ std::vector<PictureCase> picture_cases() {
       // The reader's piece of 1023 bytes ends before the 2, which becomes
       // the width; read whole, the comment holds it.
       {"pnm_comment_longer_than_a_piece",
-       "P5\n#" + bytes(1022, 'a') + "2\n2 255 9\n255\n" + bytes(4, '\x10'), false, fails},
+       "P5\n#" + bytes(1022, 'a') + "2 2 255\n" + bytes(4, '\x10'), false, fails},
+      {"pnm_largest_0", "P5\n2 2\n0\n" + bytes(4, '\x10'), false, fails},
       {"pnm_xv_thumbnail_50000", "P7 332\n#END_OF_COMMENTS\n50000 50000 255\n", false, fails},
       // 19 bytes that declare 1 x 400,000,000 pixels.
       {"pnm_tiny_file_tall_picture", "P5\n1 400000000\n255\n", false, fails},
@@ -774,9 +774,11 @@ std::vector<PictureCase> picture_cases() {
       {"pnm_width_int_max", "P5\n2147483647 1\n255\n" + bytes(4, '\x10'), false, fails},
       // The reader starts the samples after the line that holds the
       // largest sample, the format one byte after it.
-      {"pnm_p5_samples_on_the_header_line", "P5 2 2 255 " + bytes(4, '\x10') + "\n", false, fails},
+      {"pnm_p5_samples_on_the_header_line",
+       "P5 2 2 255 " + bytes(4, '\x10') + "\n" + bytes(4, '\x10'), false, fails},
       {"pnm_p2_samples_on_the_header_line", "P2 2 1 255 1 2\n", false, fails},
-      {"pnm_format_digits_run_on", "P65 2 1 255\n" + bytes(6, '\x20'), false, fails},
+      {"pnm_format_digits_run_on", "P65 2 255\n" + bytes(30, '\x20'), false, fails},
+      {"pnm_p7_without_332", "P7\n#END_OF_COMMENTS\n2 2 255\n" + bytes(4, '\x1C'), false, fails},
       {"pnm_p7_pam_header",
        "P7\nWIDTH 2\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n" + bytes(2),
        false, fails},
@@ -801,7 +803,7 @@ std::vector<PictureCase> picture_cases() {
       // Read as it stands and as the reader copies it, the header is the
       // same: only the escape rule refuses it.
       {"xpm_escape_in_the_header",
-       kXpmStart + "\"2 2 1 1\\x20\",\n\"a c #000000\",\n\"aa\",\n\"aa\"};\n", false, fails},
+       kXpmStart + "\"2 2 1 1 \\x20\",\n\"a c #000000\",\n\"aa\",\n\"aa\"};\n", false, fails},
       // Reported: colour counts of -536870912 and 2^31 - 1.
       {"xpm_colour_count_negative", base64("LyogWFBNICovCiIxIDEgLTUzNjg3MDkxMiAxIgoiYSIKImEiCg=="),
        false, fails},
@@ -872,6 +874,14 @@ std::vector<PictureCase> picture_cases() {
        kSoi + jpeg_tables() + jpeg_frame(0xC2, 1024, 1024) + jpeg_scan(0, 0) + bytes(16) +
            std::string("\xFF\xFE\0\0", 4) + repeat(jpeg_scan(1, 63) + bytes(2), 6001) + kEoi,
        false, fails},
+      {"jpeg_comment_of_length_1_after_the_frame",
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 16, 16) + std::string("\xFF\xFE\0\x01", 4) +
+           jpeg_scan(0, 63) + bytes(16) + kEoi,
+       false, fails},
+      {"jpeg_section_beyond_the_file_after_the_frame",
+       flat_jpeg(0xC0, 16, 16, 0, 0).substr(0, flat_jpeg(0xC0, 16, 16, 0, 0).size() - 2) +
+           std::string("\xFF\xE1\x10\0", 4) + bytes(100),
+       false, fails},
       {"jpeg_comment_of_length_1",
        kSoi + std::string("\xFF\xFE\0\x01", 4) + flat_jpeg(0xC0, 16, 16, 0, 0).substr(2), false,
        fails},
@@ -931,6 +941,10 @@ std::vector<PictureCase> picture_cases() {
       // bound and still decoded.
       {"jpeg_arithmetic_beyond_the_huffman_bound", flat_jpeg(0xC9, 8192, 4104, 0, 65536), true,
        untried},
+      // Nor has it any other: only the toolkit's int bounds it, at 23170 x
+      // 23170 pixels of 4 bytes.
+      {"jpeg_arithmetic_largest", flat_jpeg(0xC9, 23170, 23170, 0, 65536), true, untried},
+      {"jpeg_arithmetic_a_row_too_large", flat_jpeg(0xC9, 23170, 23171, 0, 65536), false, fails},
       // Refused before: a poster of 6000 x 4000 coded arithmetically.
       {"jpeg_arithmetic_6000x4000", arithmetic_jpeg(6000, 4000), true, shows},
       {"jpeg_sampling_factor_0",
