@@ -627,6 +627,19 @@ std::vector<PictureCase> picture_cases() {
       {"bmp_rle4_small_move_after_the_end_of_bitmap",
        bmp_file(2, 2, 4, 2, 0, grey_table(16), std::string("\0\x01\0\x02\x01\x01\0\x01", 8)), true,
        shows},
+      // An absolute run of 3 pixels at 4 bits takes 2 bytes and no padding;
+      // one byte more would make the next codes a move of 255 x 255.
+      {"bmp_rle4_absolute_run_of_3",
+       bmp_file(40000, 1, 4, 2, 0, grey_table(16),
+                std::string("\0\x03\xAB\xC0\0\0\x02\xFF\xFF\0\0\x01", 12)),
+       true, untried},
+      // The end of bitmap leaves the run of 3 read pixel by pixel with a
+      // pixel to go: the second row takes it from the 4, then reads a run
+      // of 7 whose colour lies beyond the end of the file.
+      {"bmp_rle8_stale_run_after_the_end_of_bitmap",
+       bmp_file(4, 2, 8, 1, 0, grey_table(256),
+                std::string("\0\x03\x01\x02\x03\0\0\x01\x04\x07", 10)),
+       false, fails},
       // Found by the load fuzzer: the icon test's sizes of a picture
       // 2^31 - 1 wide, before the guard's own sizes are checked.
       {"bmp_icon_test_of_the_widest",
