@@ -37,8 +37,9 @@ endfunction()
 #
 # Each case is a ctest test of one core (the default PROCESSORS). Its
 # TIMEOUT only catches a hang: the slowest case, a tree widget walk of very
-# deep paths, takes 17 s in the sanitizer build; 600 s is far above what a
-# loaded machine takes.
+# deep paths, takes 13 s alone in the sanitizer build, 29 s in a whole test
+# run and 46 s in one beside stress-ng --cpu 8 (load 13-16); 600 s is far
+# above that.
 set(PICSCRIBER_GTEST_TIMEOUT 600)
 function(picscriber_gtest name)
   cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "LIBS;LABELS" ${ARGN})

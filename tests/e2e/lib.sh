@@ -28,18 +28,17 @@ E2E_HELPERS=()
 # waits below raises its limit, never lowers it under E2E_STEP_LIMIT.
 #
 # E2E_STEP_LIMIT: seconds one wait for a state may take (a window to show,
-# a row to arrive, a drawing to settle, a key to be taken). Each such step
-# takes well under a second on a quiet machine, and a whole scenario at
-# most 16.5 s; beside stress-ng --cpu 8 the slowest scenario took 20.2 s
-# (1.3 times as long), and in a whole test run beside other builds at load
-# 9-17 one took 5 times as long. 120 s is far above that and still ends a
+# a row to arrive, a drawing to settle, a key to be taken). The longest
+# step, the robustness walk's main window, took 1.1 s on a quiet machine;
+# whole scenarios slowed by at most 2.1 times in a whole test run beside
+# stress-ng --cpu 8 (load 13-16). 120 s is far above that and still ends a
 # hung step within two minutes.
 E2E_STEP_LIMIT=${E2E_STEP_LIMIT:-120}
 # E2E_RUN_LIMIT: seconds one run of the program may last before the watchdog
 # kills it (for a hang outside the waits). The longest run, the caption
-# pass of restart_and_quit, takes 13 s quiet (the whole scenario 16.5 s,
-# 20.2 s beside stress-ng --cpu 8); 600 s is more than 30 times that. The
-# robustness walk sets its own.
+# pass of restart_and_quit, takes 13 s quiet; the whole scenario took
+# 16.5 s alone and 24.4 s in a whole test run beside stress-ng --cpu 8.
+# 600 s is far above that.
 E2E_RUN_LIMIT=${E2E_RUN_LIMIT:-600}
 
 # Milliseconds of the wall clock, for waits shorter than a second.

@@ -64,9 +64,7 @@ fi
 expected=$( { cd "$PICSCRIBER_SAMPLES/malformed" && ls ./*.jpg | sed 's|^\./|/|'
               printf '%s\n' /knot.jpg /trip.jpg/inner.jpg /x.jpg "${HOSTILE_LIST[@]}"
               printf '%s\n' /oversized_bmp.jpg /oversized_gif.jpg /oversized_png.jpg /unended_gif.jpg; } | LC_ALL=C sort)
-# The walk is the longest run of any scenario: 70-84 s quiet (the sanitizer
-# build's 77 s), 1500 s is far above what a loaded machine takes.
-E2E_RUN_LIMIT=$((E2E_RUN_LIMIT > 1500 ? E2E_RUN_LIMIT : 1500)) e2e_start
+e2e_start
 e2e_main_window
 e2e_walk_with_enter 500
 e2e_alive "after the walk"
