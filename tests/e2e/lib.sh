@@ -31,14 +31,15 @@ E2E_HELPERS=()
 # a row to arrive, a drawing to settle, a key to be taken). The longest
 # step, the robustness walk's main window, took 1.1 s on a quiet machine;
 # whole scenarios slowed by at most 2.1 times in a whole test run beside
-# stress-ng --cpu 8 (load 13-16). 120 s is far above that and still ends a
-# hung step within two minutes.
+# stress-ng --cpu 8, and by 1.9 times in two test runs at once beside it
+# (load 12-15). 120 s is far above that and still ends a hung step within
+# two minutes.
 E2E_STEP_LIMIT=${E2E_STEP_LIMIT:-120}
 # E2E_RUN_LIMIT: seconds one run of the program may last before the watchdog
 # kills it (for a hang outside the waits). The longest run, the caption
 # pass of restart_and_quit, takes 13 s quiet; the whole scenario took
-# 16.5 s alone and 24.4 s in a whole test run beside stress-ng --cpu 8.
-# 600 s is far above that.
+# 16.5 s alone, 24.4 s in a whole test run beside stress-ng --cpu 8 and
+# 26 s in two such runs at once. 600 s is far above that.
 E2E_RUN_LIMIT=${E2E_RUN_LIMIT:-600}
 
 # Milliseconds of the wall clock, for waits shorter than a second.
