@@ -17,7 +17,7 @@ picscriber_start_xvfb || exit 1
 trap picscriber_stop_xvfb EXIT
 
 # -j counts cores, not tests: a scenario (its X server and the program)
-# takes two of them and a fuzz run one (their PROCESSORS), so a run never
+# counts as two of them and a fuzz run as one (PROCESSORS), so a run never
 # asks for more cores than the machine has, and the long tests start first
 # (COST). Every test carries its own time-out, set far above what it takes
 # on a loaded machine (see tests/e2e/CMakeLists.txt and
