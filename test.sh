@@ -16,6 +16,13 @@ cmake --build build-asan -j"$jobs" || exit 1
 picscriber_start_xvfb || exit 1
 trap picscriber_stop_xvfb EXIT
 
+# -j counts cores, not tests: a scenario (its X server and the program)
+# counts as two of them and a fuzz run as one (PROCESSORS), so a run never
+# asks for more cores than the machine has, and the long tests start first
+# (COST). Every test carries its own time-out, set far above what it takes
+# on a loaded machine (see tests/e2e/CMakeLists.txt and
+# cmake/PicscriberTargets.cmake); --timeout only covers a test added
+# without one (900 s).
 echo "== normal build"
 ctest --test-dir build -j"$jobs" --output-on-failure --timeout 900
 normal=$?

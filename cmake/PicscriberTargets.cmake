@@ -34,13 +34,20 @@ endfunction()
 # (see tests/support/test_main.cxx) and the environment in
 # PICSCRIBER_TEST_ENVIRONMENT (tests/CMakeLists.txt). RESOURCE_LOCK keeps its
 # cases from running at the same time as other tests that take the same lock.
+#
+# Each case is a ctest test of one core (the default PROCESSORS). Its
+# TIMEOUT only catches a hang: the slowest case, a tree widget walk of very
+# deep paths, takes 13 s alone in the sanitizer build, 29 s in a whole test
+# run and 46 s in one beside stress-ng --cpu 8 (load 13-16); 600 s is far
+# above that.
+set(PICSCRIBER_GTEST_TIMEOUT 600)
 function(picscriber_gtest name)
   cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "LIBS;LABELS" ${ARGN})
   picscriber_no_other_arguments(${name})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cxx")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_LIBS})
-  set(properties LABELS "${ARG_LABELS}" TIMEOUT 300)
+  set(properties LABELS "${ARG_LABELS}" TIMEOUT ${PICSCRIBER_GTEST_TIMEOUT})
   if(ARG_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()

@@ -27,7 +27,7 @@ e2e_sql "INSERT INTO captions (dir, file, caption, catrate) VALUES
 e2e_export() {
   local file=$1 dialog opt; shift
   e2e_tools_item 1
-  dialog=$(e2e_find_window '^Export captions$' 10) || e2e_fail "the Export captions dialog did not open"
+  dialog=$(e2e_find_window '^Export captions$') || e2e_fail "the Export captions dialog did not open"
   for opt in "$@"; do
     case $opt in
       current) e2e_dialog_click "$dialog" 20 17 ;;
@@ -67,7 +67,7 @@ e2e_export "$out/current.txt" current                   # appended: current, hea
 # reader would freeze it for good.
 mkfifo "$out/pipe.txt" || e2e_fail "cannot make the pipe"
 e2e_tools_item 1
-dialog=$(e2e_find_window '^Export captions$' 10) || e2e_fail "the Export captions dialog did not open"
+dialog=$(e2e_find_window '^Export captions$') || e2e_fail "the Export captions dialog did not open"
 e2e_dialog_click "$dialog" 47 142                  # "Export @->"
 e2e_choose '^Export caption file$' "$out/pipe.txt"
 e2e_expect_message "Export failed: $out/pipe.txt is a named pipe, not a regular file. Nothing was written."
@@ -75,11 +75,11 @@ e2e_visible "$dialog" && e2e_fail "the dialog stayed open after the refused expo
 
 # Options changed and then cancelled with Escape are not stored.
 e2e_tools_item 1
-dialog=$(e2e_find_window '^Export captions$' 10) || e2e_fail "the Export captions dialog did not open"
+dialog=$(e2e_find_window '^Export captions$') || e2e_fail "the Export captions dialog did not open"
 e2e_dialog_click "$dialog" 20 42
 e2e_dialog_click "$dialog" 20 102
 e2e_keys "$dialog" Escape
-e2e_wait_gone "$dialog" 10 "the cancelled Export captions dialog"
+e2e_wait_gone "$dialog" "" "the cancelled Export captions dialog"
 e2e_no_message "after a cancelled export"
 e2e_quit_escape
 

@@ -9,7 +9,7 @@ e2e_mixed_tree
 
 e2e_start
 e2e_main_window
-chooser=$(e2e_find_window "$E2E_ROOT_CHOOSER" 15) || e2e_fail "the folder chooser did not open at the first start"
+chooser=$(e2e_find_window "$E2E_ROOT_CHOOSER") || e2e_fail "the folder chooser did not open at the first start"
 e2e_visible "$E2E_WIN" || e2e_fail "the main window is not shown under the chooser"
 e2e_choose "$E2E_ROOT_CHOOSER" "$E2E_TREE/"
 

@@ -24,8 +24,9 @@ E2E_HELPERS+=("$typist")
 # Kill once a good part of the burst is stored, but before its end. The
 # burst is followed without locking the database; the one locked read right
 # before the kill may make the write in flight fail, and the kill follows
-# at once anyway.
-for i in $(seq 1 1200); do
+# at once anyway. The typing of the burst is bounded by the step limit.
+end=$((SECONDS + E2E_STEP_LIMIT))
+while [ $SECONDS -lt $end ]; do
   n=$(e2e_peek "SELECT count(*) FROM captions" 2>/dev/null)
   [ "${n:-0}" -ge 15 ] && break
   sleep 0.05

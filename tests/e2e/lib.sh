@@ -9,8 +9,9 @@
 #   PICSCRIBER_SAMPLES  the sample pictures (tests/data)
 #   E2E_ARTIFACTS     where a failing script leaves screenshots and logs
 #
-# Every wait is bounded; the program, the helpers and the X server are killed
-# on every way out of the script.
+# Every wait is on a state (a window shown, a row stored, a drawing settled)
+# and bounded by a limit that only a hang reaches; the program, the helpers
+# and the X server are killed on every way out of the script.
 set -u
 
 : "${PICSCRIBER:?}" "${E2E_XTOOL:?}" "${E2E_RENDER:?}" "${PICSCRIBER_SAMPLES:?}"
@@ -21,7 +22,39 @@ E2E_PID=
 E2E_WATCHDOG=
 E2E_WIN=
 E2E_HELPERS=()
-E2E_RUN_LIMIT=${E2E_RUN_LIMIT:-150}   # seconds one run of the program may last
+# The limits catch hangs, not slowness: a busy machine (other builds, two
+# test runs at once, every core loaded) stretches every step many times.
+# Both may be raised from the environment; a LIMIT passed to one of the
+# waits below raises its limit, never lowers it under E2E_STEP_LIMIT.
+#
+# E2E_STEP_LIMIT: seconds one wait for a state may take (a window to show,
+# a row to arrive, a drawing to settle, a key to be taken). The longest
+# step, the robustness walk's main window, took 1.1 s on a quiet machine;
+# whole scenarios slowed by at most 2.1 times in a whole test run beside
+# stress-ng --cpu 8, and by 1.9 times in two test runs at once beside it
+# (load 12-15). 120 s is far above that and still ends a hung step within
+# two minutes.
+E2E_STEP_LIMIT=${E2E_STEP_LIMIT:-120}
+# E2E_RUN_LIMIT: seconds one run of the program may last before the watchdog
+# kills it (for a hang outside the waits). The longest run, the caption
+# pass of restart_and_quit, takes 13 s quiet; the whole scenario took
+# 16.5 s alone, 24.4 s in a whole test run beside stress-ng --cpu 8 and
+# 26 s in two such runs at once. 600 s is far above that.
+E2E_RUN_LIMIT=${E2E_RUN_LIMIT:-600}
+
+# Milliseconds of the wall clock, for waits shorter than a second.
+e2e_now_ms() {
+  local t=${EPOCHREALTIME/[.,]/}
+  echo $((t / 1000))
+}
+
+# The limit of a wait for a state: LIMIT, but never less than E2E_STEP_LIMIT.
+# Prints whole seconds (a LIMIT may have a fraction). e2e_limit [LIMIT]
+e2e_limit() {
+  local l=${1:-0}
+  l=${l%%.*}
+  [ "${l:-0}" -gt "$E2E_STEP_LIMIT" ] 2>/dev/null && echo "$l" || echo "$E2E_STEP_LIMIT"
+}
 
 e2e_log() { echo "[$E2E_NAME $(date +%T)] $*"; }
 
@@ -113,8 +146,12 @@ e2e_start() {
   E2E_PID=$!
   # The watchdog's sleep is ended with it (TERM), so nothing holds the
   # test's output open after the script.
+  # A kill says so in the program's output, which a failure shows.
   ( s=; trap 'kill $s; exit 0' TERM
-    sleep "$E2E_RUN_LIMIT" & s=$!; wait $s; kill -KILL "$E2E_PID" ) >/dev/null 2>&1 &
+    sleep "$E2E_RUN_LIMIT" & s=$!; wait $s
+    echo "e2e watchdog: the program ran for E2E_RUN_LIMIT ($E2E_RUN_LIMIT s); killed" \
+      >>"$E2E_DIR/prog.log"
+    kill -KILL "$E2E_PID" ) >/dev/null 2>&1 &
   E2E_WATCHDOG=$!
   E2E_WIN=
   e2e_log "started pid $E2E_PID"
@@ -123,9 +160,10 @@ e2e_start() {
 # Waits for the end of the program and checks that it ended by itself with
 # status 0 and without a sanitizer report.
 e2e_wait_exit() {
-  local limit=${1:-15} i rc
-  for i in $(seq 1 $((limit * 10))); do
-    kill -0 "$E2E_PID" 2>/dev/null || break
+  local limit rc end
+  limit=$(e2e_limit "${1:-}")
+  end=$((SECONDS + limit))
+  while kill -0 "$E2E_PID" 2>/dev/null && [ $SECONDS -lt $end ]; do
     sleep 0.1
   done
   kill -0 "$E2E_PID" 2>/dev/null && e2e_fail "the program did not end within $limit s"
@@ -154,20 +192,21 @@ e2e_alive() {
 }
 
 # Prints the id of the first visible window whose name matches REGEX,
-# waiting at most LIMIT seconds: e2e_find_window REGEX [LIMIT]
+# waiting for it at most the step limit: e2e_find_window REGEX [LIMIT]
 e2e_find_window() {
-  local i w
-  for i in $(seq 1 $((${2:-15} * 20))); do
+  local w end
+  end=$((SECONDS + $(e2e_limit "${2:-}")))
+  while :; do
     w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
     [ -n "$w" ] && { echo "$w"; return 0; }
+    [ $SECONDS -lt $end ] || return 1
     sleep 0.05
   done
-  return 1
 }
 
 # Waits for the main window and keeps its id in E2E_WIN.
 e2e_main_window() {
-  E2E_WIN=$(e2e_find_window '^Picscriber$' 20) || { e2e_alive; e2e_fail "the main window never showed"; }
+  E2E_WIN=$(e2e_find_window '^Picscriber$') || { e2e_alive; e2e_fail "the main window never showed"; }
 }
 
 e2e_visible() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
@@ -176,7 +215,9 @@ e2e_visible() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 # focus again while it does not (a window that has just mapped may not take
 # it yet); keys sent afterwards reach it. e2e_focus WIN [LIMIT] [WHAT]
 e2e_focus() {
-  local end=$((SECONDS + ${2:-10}))
+  local limit end
+  limit=$(e2e_limit "${2:-}")
+  end=$((SECONDS + limit))
   while [ $SECONDS -lt $end ]; do
     if e2e_visible "$1"; then
       xdotool windowfocus "$1" 2>/dev/null
@@ -185,17 +226,18 @@ e2e_focus() {
     sleep 0.1
   done
   [ -z "$E2E_PID" ] || e2e_alive "while waiting for ${3:-window $1}"
-  e2e_fail "${3:-window $1} did not take the keyboard focus within ${2:-10} s"
+  e2e_fail "${3:-window $1} did not take the keyboard focus within $limit s"
 }
 
 # Waits until a window is no longer shown: e2e_wait_gone WIN [LIMIT] [WHAT]
 e2e_wait_gone() {
-  local i
-  for i in $(seq 1 $((${2:-10} * 10))); do
-    e2e_visible "$1" || return 0
+  local limit end
+  limit=$(e2e_limit "${2:-}")
+  end=$((SECONDS + limit))
+  while e2e_visible "$1"; do
+    [ $SECONDS -lt $end ] || e2e_fail "${3:-window $1} still shown after $limit s"
     sleep 0.1
   done
-  e2e_fail "${3:-window $1} still shown after ${2:-10} s"
 }
 
 # Gives a window the keyboard focus and sends it keys: e2e_keys WIN KEY...
@@ -218,50 +260,52 @@ e2e_click() {
 # e2e_choose REGEX PATH. The field keeps its leading "/", which cannot be typed.
 e2e_choose() {
   local w
-  w=$(e2e_find_window "$1" 15) || { e2e_alive; e2e_fail "no chooser '$1'"; }
-  e2e_focus "$w" 10 "the chooser '$1'"
+  w=$(e2e_find_window "$1") || { e2e_alive; e2e_fail "no chooser '$1'"; }
+  e2e_focus "$w" "" "the chooser '$1'"
   xdotool key Home Right shift+End
   xdotool type --delay 20 -- "${2#/}"
   xdotool key Return
-  e2e_wait_gone "$w" 10 "the chooser '$1'"
+  e2e_wait_gone "$w" "" "the chooser '$1'"
 }
 
 # Cancels the chooser whose title matches REGEX with Escape.
 e2e_cancel_chooser() {
   local w
-  w=$(e2e_find_window "$1" 15) || { e2e_alive; e2e_fail "no chooser '$1'"; }
-  e2e_focus "$w" 10 "the chooser '$1'"
+  w=$(e2e_find_window "$1") || { e2e_alive; e2e_fail "no chooser '$1'"; }
+  e2e_focus "$w" "" "the chooser '$1'"
   xdotool key Escape
-  e2e_wait_gone "$w" 10 "the chooser '$1'"
+  e2e_wait_gone "$w" "" "the chooser '$1'"
 }
 
-# Prints the id of the shown message box (class FLTK, empty name), waiting
-# at most LIMIT seconds.
+# Prints the id of the shown message box (class FLTK, empty name), looking
+# for it for SECONDS (default the step limit). A short SECONDS makes it a
+# look at what is shown now, for a box that must not come.
 e2e_message_window() {
-  local i w
-  for i in $(seq 0 "$(awk "BEGIN { print int(${1:-10} * 10) }")"); do
+  local w end
+  end=$(($(e2e_now_ms) + $(awk "BEGIN { print int(${1:-$E2E_STEP_LIMIT} * 1000) }")))
+  while :; do
     for w in $(xdotool search --onlyvisible --class '^FLTK$' 2>/dev/null); do
       [ "$w" = "$E2E_WIN" ] && continue
       [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] && { echo "$w"; return 0; }
     done
-    [ "$i" -gt 0 ] && sleep 0.1
+    [ "$(e2e_now_ms)" -lt $end ] || return 1
+    sleep 0.1
   done
-  return 1
 }
 
 # Opens a menu of the menu bar by a click at X (the bar is 30 pixels high)
 # and waits for its pop-up (an override-redirect window); keys then go to
 # the menu, which holds the keyboard. e2e_open_menu X
 e2e_open_menu() {
-  local i w
+  local w end=$((SECONDS + E2E_STEP_LIMIT))
   e2e_click "$E2E_WIN" "$1" 15
-  for i in $(seq 1 50); do
+  while [ $SECONDS -lt $end ]; do
     for w in $(xdotool search --onlyvisible --name '^$' 2>/dev/null); do
       xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
     done
     sleep 0.1
   done
-  e2e_fail "the menu at x=$1 did not open"
+  e2e_fail "the menu at x=$1 did not open within $E2E_STEP_LIMIT s"
 }
 
 # Fails unless no message box is shown now.
@@ -275,14 +319,14 @@ e2e_no_message() {
 # toolkit's own box drawn with that text) and closes it with Return.
 e2e_expect_message() {
   local text=$1 w ref n
-  w=$(e2e_message_window 10) || { e2e_alive; e2e_fail "no message box for: $text"; }
+  w=$(e2e_message_window) || { e2e_alive; e2e_fail "no message box for: $text"; }
   e2e_stable_shot "$w" "$E2E_DIR/message.png"
   "$E2E_RENDER" message "$text" >/dev/null 2>&1 &
   local rp=$!
   E2E_HELPERS+=("$rp")
   ref=
-  local i
-  for i in $(seq 1 100); do
+  local end=$((SECONDS + E2E_STEP_LIMIT))
+  while [ $SECONDS -lt $end ]; do
     for ref in $(xdotool search --onlyvisible --pid "$rp" 2>/dev/null) \
                $(xdotool search --onlyvisible --class '^FLTK$' 2>/dev/null); do
       [ "$ref" != "$w" ] && [ -z "$(xdotool getwindowname "$ref" 2>/dev/null)" ] && break 2
@@ -305,7 +349,7 @@ e2e_expect_message() {
   n=$(e2e_diff_pixels "$E2E_DIR/message-text.png" "$E2E_DIR/message-text-ref.png")
   [ "$n" = 0 ] || e2e_fail "the message box does not show \"$text\" ($n pixels differ)"
   e2e_keys "$w" Return
-  e2e_wait_gone "$w" 10 "the message box"
+  e2e_wait_gone "$w" "" "the message box"
 }
 
 # Closes whatever message box is shown (Return) and says whether one was.
@@ -313,7 +357,7 @@ e2e_close_message() {
   local w
   w=$(e2e_message_window "${1:-5}") || return 1
   e2e_keys "$w" Return
-  e2e_wait_gone "$w" 10 "the message box"
+  e2e_wait_gone "$w" "" "the message box"
 }
 
 # Number of pixels in which two pictures differ (a size mismatch counts as
@@ -340,12 +384,12 @@ e2e_expect_fields() {
   "$E2E_RENDER" fields "$@" >/dev/null 2>&1 &
   rp=$!
   E2E_HELPERS+=("$rp")
-  ref=$(e2e_find_window '^e2e reference$' 10) || e2e_fail "the reference fields did not show"
+  ref=$(e2e_find_window '^e2e reference$') || e2e_fail "the reference fields did not show"
   e2e_stable_shot "$ref" "$E2E_DIR/fields-ref.png"
   kill "$rp" 2>/dev/null; wait "$rp" 2>/dev/null
-  # The program may still be drawing under load: look again for a while
-  # before calling a difference a failure.
-  local end=$((SECONDS + 10))
+  # The program may still be drawing under load: look again until the step
+  # limit before calling a difference a failure.
+  local end=$((SECONDS + E2E_STEP_LIMIT))
   while [ $SECONDS -lt $end ]; do
     sleep 0.25
     import -window "$E2E_WIN" "$E2E_DIR/fields.png" 2>/dev/null || e2e_fail "no screenshot"
@@ -366,10 +410,12 @@ e2e_expect_fields() {
 
 # Screenshot of a window once its drawing has settled: two equal pictures a
 # quarter of a second apart, of more than one colour (a window not drawn yet
-# is one colour). Fails when that does not come within LIMIT seconds
-# (default 10). e2e_stable_shot WIN FILE [LIMIT]
+# is one colour). Fails when that does not come within the step limit.
+# e2e_stable_shot WIN FILE [LIMIT]
 e2e_stable_shot() {
-  local end=$((SECONDS + ${3:-10}))
+  local limit end
+  limit=$(e2e_limit "${3:-}")
+  end=$((SECONDS + limit))
   import -window "$1" "$2" 2>/dev/null || e2e_fail "no screenshot of window $1"
   while [ $SECONDS -lt $end ]; do
     sleep 0.25
@@ -382,7 +428,7 @@ e2e_stable_shot() {
     mv "$2.next.png" "$2"
   done
   [ -z "$E2E_PID" ] || e2e_alive "while window $1 was drawn"
-  e2e_fail "window $1 did not settle within ${3:-10} s"
+  e2e_fail "window $1 did not settle within $limit s"
 }
 
 # The four fact fields of the main window (file, date, exposure, size/model).
@@ -411,12 +457,15 @@ e2e_peek() {
 
 # Waits until a query, peeked, prints EXPECTED: e2e_wait_sql QUERY EXPECTED [LIMIT]
 e2e_wait_sql() {
-  local i out
-  for i in $(seq 1 $((${3:-10} * 10))); do
+  local out limit end
+  limit=$(e2e_limit "${3:-}")
+  end=$((SECONDS + limit))
+  while :; do
     out=$(e2e_peek "$1" 2>/dev/null) && [ "$out" = "$2" ] && return 0
+    [ $SECONDS -lt $end ] || break
     sleep 0.1
   done
-  e2e_fail "query '$1' gave '$out', expected '$2'"
+  e2e_fail "query '$1' gave '$out', expected '$2' (waited $limit s)"
 }
 
 # The text of an input of the main window, read through the clipboard:
@@ -426,7 +475,7 @@ e2e_wait_sql() {
 # input. e2e_input_text X Y (the caption input is at 300 362, the other at
 # 535 362)
 e2e_input_text() {
-  local out mark="#$(date +%N)" end=$((SECONDS + 10))
+  local out mark="#$(date +%N)" end=$((SECONDS + E2E_STEP_LIMIT))
   e2e_click "$E2E_WIN" "$1" "$2"
   e2e_keys "$E2E_WIN" End
   xdotool type -- "$mark"
@@ -446,7 +495,7 @@ e2e_catrate_text() { e2e_input_text 535 362; }
 # Quits with Escape from the main window and waits for a clean end.
 e2e_quit_escape() {
   e2e_keys "$E2E_WIN" Escape
-  e2e_wait_exit 15
+  e2e_wait_exit
 }
 
 # The tree most scenarios caption: real camera pictures in byte order with
@@ -511,7 +560,7 @@ e2e_write() {
   if [ -n "$3" ]; then e2e_type "$E2E_WIN" "$3"; else e2e_keys "$E2E_WIN" BackSpace; fi
   e2e_keys "$E2E_WIN" Return
   local q=${1//\'/\'\'}
-  e2e_wait_sql "SELECT count(*) FROM captions WHERE file = '$q'" 1 10
+  e2e_wait_sql "SELECT count(*) FROM captions WHERE file = '$q'" 1
 }
 
 # Captions of the pass over the mixed tree, one per entry of E2E_LIST: quotes,
@@ -556,7 +605,7 @@ e2e_walk_with_enter() {
   for ((i = 1; i <= max; i++)); do
     xdotool key Return
     e2e_alive "after Enter number $i"
-    e2e_wait_sql "SELECT count(*) FROM captions" "$i" 20
+    e2e_wait_sql "SELECT count(*) FROM captions" "$i"
     E2E_WALKED=$i
     if w=$(e2e_message_window 0.1); then
       e2e_expect_message $'All done.\n(Now go do something else.)'

@@ -26,9 +26,8 @@ marks=0
 other_say() {
   marks=$((marks + 1))
   printf '%s\nSELECT %s;\n' "$1" "'mark $marks'" >&7
-  local i
-  for i in $(seq 1 100); do
-    grep -qx "mark $marks" "$E2E_DIR/other.log" && break
+  local end=$((SECONDS + E2E_STEP_LIMIT))
+  until grep -qx "mark $marks" "$E2E_DIR/other.log" || [ $SECONDS -ge $end ]; do
     sleep 0.1
   done
   grep -qx "mark $marks" "$E2E_DIR/other.log" || e2e_fail "the sqlite3 shell did not run: $1"

@@ -33,7 +33,7 @@ e2e_click "$E2E_WIN" 300 362
 e2e_keys "$E2E_WIN" ctrl+a
 e2e_type "$E2E_WIN" "never written"
 "$E2E_XTOOL" close "$E2E_WIN" || e2e_fail "cannot close the window"
-e2e_wait_exit 15
+e2e_wait_exit
 [ "$(e2e_pref lastpic)" = "$lastpic" ] || e2e_fail "the close box stored lastpic '$(e2e_pref lastpic)'"
 [ "$(e2e_pref lastdir)" = "$E2E_TREE" ] || e2e_fail "the close box stored lastdir '$(e2e_pref lastdir)'"
 [ "$(e2e_sql "SELECT count(*) FROM captions WHERE caption = 'never written'")" = 0 ] ||
@@ -49,7 +49,7 @@ e2e_expect_restored 1
 # "File/Exit" from the menu bar.
 e2e_open_menu 20
 xdotool key --delay 50 Down Down Return
-e2e_wait_exit 15
+e2e_wait_exit
 [ "$(e2e_pref lastpic)" = "$mid" ] || e2e_fail "File/Exit stored lastpic '$(e2e_pref lastpic)'"
 [ "$(e2e_pref lastdir)" = "$E2E_TREE" ] || e2e_fail "File/Exit stored lastdir '$(e2e_pref lastdir)'"
 

@@ -64,7 +64,7 @@ fi
 expected=$( { cd "$PICSCRIBER_SAMPLES/malformed" && ls ./*.jpg | sed 's|^\./|/|'
               printf '%s\n' /knot.jpg /trip.jpg/inner.jpg /x.jpg "${HOSTILE_LIST[@]}"
               printf '%s\n' /oversized_bmp.jpg /oversized_gif.jpg /oversized_png.jpg /unended_gif.jpg; } | LC_ALL=C sort)
-E2E_RUN_LIMIT=600 e2e_start
+e2e_start
 e2e_main_window
 e2e_walk_with_enter 500
 e2e_alive "after the walk"

@@ -18,12 +18,12 @@ printf '/clip.avi 2 Clip from the text file\r\n' >> "$captions"
 
 e2e_start_on_tree
 e2e_tools_item 2
-dialog=$(e2e_find_window '^Text file captions$' 10) || e2e_fail "the Text file captions dialog did not open"
+dialog=$(e2e_find_window '^Text file captions$') || e2e_fail "the Text file captions dialog did not open"
 e2e_dialog_click "$dialog" 235 97                 # "..."
 e2e_choose '^Select a caption file to read$' "$captions"
 e2e_dialog_click "$dialog" 15 122                 # "File includes category/rating"
 e2e_keys "$dialog" Return                         # "Save"
-e2e_wait_gone "$dialog" 10 "the Text file captions dialog"
+e2e_wait_gone "$dialog" "" "the Text file captions dialog"
 
 [ "$(e2e_pref captfile_r)" = "$captions" ] || e2e_fail "Save stored captfile_r '$(e2e_pref captfile_r)'"
 [ "$(e2e_pref lookcatrate)" = 1 ] || e2e_fail "Save stored lookcatrate '$(e2e_pref lookcatrate)'"

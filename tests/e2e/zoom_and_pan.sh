@@ -11,13 +11,15 @@ shot() {      # the picture area once its drawing has settled
   e2e_stable_shot "$E2E_WIN" "$E2E_DIR/window.png"
   convert "$E2E_DIR/window.png" -crop "${a[2]}x${a[3]}+${a[0]}+${a[1]}" +repage "$E2E_DIR/$1.png"
 }
-differs() {   # differs NEW OLD: waits a little for the area to differ from OLD
-  local try
-  for try in $(seq 1 8); do
+# differs NEW OLD [SECONDS]: waits for the area to differ from OLD, at most
+# SECONDS (default the step limit).
+differs() {
+  local end=$((SECONDS + ${3:-$E2E_STEP_LIMIT}))
+  while :; do
     shot "$1"
     [ "$(e2e_diff_pixels "$E2E_DIR/$1.png" "$E2E_DIR/$2.png")" -gt 100 ] && return 0
+    [ $SECONDS -lt $end ] || return 1
   done
-  return 1
 }
 changed() {   # changed NEW OLD WHAT: fails unless the area comes to differ from OLD
   differs "$1" "$2" || e2e_fail "$3 did not change the picture area"
@@ -42,12 +44,16 @@ done
 
 # Drag the picture up and to the left from the middle of the view. On a
 # loaded machine the server may pass the press and the moves on before the
-# pointer has entered the window; the drag is then tried again.
+# pointer has entered the window; the drag is then tried again. A drag that
+# was taken shows within seconds on a quiet machine; the last try waits the
+# whole step limit.
 for try in 1 2 3; do
   xdotool mousemove --window "$E2E_WIN" 390 150 sleep 0.2 mousedown 1
   xdotool mousemove --window "$E2E_WIN" 370 140
   xdotool mousemove --window "$E2E_WIN" 330 110 mouseup 1
-  differs a-panned a-zoom3 && break
+  limit=10
+  [ $try = 3 ] && limit=$E2E_STEP_LIMIT
+  differs a-panned a-zoom3 $limit && break
   [ $try = 3 ] && e2e_fail "the drag did not change the picture area"
 done
 

@@ -14,7 +14,7 @@ cleanup() {
 trap cleanup EXIT
 picscriber_start_xvfb 1024x768x24 || exit 1
 HOME=$home "$prog" & pid=$!
-if ! win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Picscriber$' | head -1) || [ -z "$win" ]; then
+if ! win=$(timeout 120 xdotool search --sync --onlyvisible --name '^Picscriber$' | head -1) || [ -z "$win" ]; then
   echo "main window never mapped"; exit 1
 fi
 echo "window $win mapped"

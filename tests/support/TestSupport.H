@@ -57,10 +57,16 @@ void remove_tree(const std::string& path);
 bool make_dirs(const std::string& path);
 
 // Ends the test program with a failure naming WHAT when the scope in which
-// it lives is still running after SECONDS. For steps that would block for
-// ever if a guard of the program regressed (a named pipe opened for reading,
-// a walk around a folder link): such a test then fails within seconds, not
-// at ctest's time-out. One at a time.
+// it lives is still running after SECONDS, or after kHangLimit when that is
+// longer. For steps that would block for ever if a guard of the program
+// regressed (a named pipe opened for reading, a walk around a folder link):
+// such a test then fails within a minute, not at ctest's time-out. One at a
+// time.
+//
+// The floor keeps a deadline for hangs: the guarded cases take at most
+// 0.3 s in the sanitizer build and 0.6 s beside stress-ng --cpu 8, and a
+// busy machine stretches them many times over.
+constexpr unsigned kHangLimit = 60;
 class Deadline {
  public:
   Deadline(unsigned seconds, const char* what);

@@ -145,6 +145,7 @@ void deadline_passed(int) {
 }  // namespace
 
 Deadline::Deadline(unsigned seconds, const char* what) {
+  seconds = std::max(seconds, kHangLimit);
   int n = snprintf(g_deadline_text, sizeof(g_deadline_text), "FAILED: %s did not end within %u s\n",
                    what, seconds);
   g_deadline_len = n < 0 ? 0 : std::min((size_t)n, sizeof(g_deadline_text) - 1);
