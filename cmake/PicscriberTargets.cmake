@@ -47,7 +47,12 @@ function(picscriber_gtest name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cxx")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_LIBS})
-  set(properties LABELS "${ARG_LABELS}" TIMEOUT ${PICSCRIBER_GTEST_TIMEOUT})
+  set(properties TIMEOUT ${PICSCRIBER_GTEST_TIMEOUT})
+  # An empty LABELS value would vanish from the list below and the property
+  # would take the next word ("TIMEOUT") as its label, leaving no timeout.
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
   if(ARG_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()
