@@ -7,7 +7,8 @@
 #   libfltk1.3-dev libx11-dev        the toolkit and Xlib (also the e2e helpers)
 #   libsqlite3-dev libjpeg-dev       the caption database, JPEG decoding
 #   googletest libgtest-dev          the unit and GUI tests
-#   libbenchmark-dev zlib1g-dev      bench/ (zlib deflates its PNG pictures)
+#   libbenchmark-dev zlib1g-dev      bench/; zlib deflates the PNG pictures of
+#                                    the load guard's tests and benchmark
 #   clang libclang-rt-14-dev         the EXIF fuzzer (clang++ and libFuzzer)
 #   xvfb                             the virtual X server (Xvfb)
 #   xdotool x11-utils                e2e: driving windows (xdotool), xwininfo
@@ -17,7 +18,7 @@
 # Packages are checked by name, not by command: a stand-in command of the
 # same name (say a convert that is not ImageMagick's) must not hide a missing
 # package. The rest the scripts use (bash, coreutils' timeout and mktemp,
-# util-linux's setpriv, diffutils, awk, sed, grep) is part of every Debian.
+# util-linux's setpriv and prlimit, diffutils, awk, sed, grep) is part of every Debian.
 picscriber_packages="cmake make g++
   libfltk1.3-dev libx11-dev libsqlite3-dev libjpeg-dev
   googletest libgtest-dev libbenchmark-dev zlib1g-dev
