@@ -60,7 +60,21 @@ const std::vector<Caption> captions = {
     {"/sub/c.jpg", "two  spaces,  kept", ""},
 };
 
-class ExportRoundTripTest : public AppTest {};
+class ExportRoundTripTest : public AppTest {
+ protected:
+  // Exports the current directory into FILE through Ctrl+E and the dialog,
+  // as a user would; the driver says whether the dialog came up and what
+  // root it showed.
+  DialogDriver export_through_dialog(const std::string& file, bool catrate) {
+    chooser_answers = {file};
+    DialogDriver driver;
+    driver.catrate = catrate;
+    Fl::add_timeout(0.05, drive_dialog, &driver);
+    send_shortcut(win.get(), FL_CTRL + 'e');
+    Fl::remove_timeout(drive_dialog, &driver);
+    return driver;
+  }
+};
 
 TEST_F(ExportRoundTripTest, CurrentDirectoryExportReadsBackAsTheTextCaptionFile) {
   pics.file("a.jpg");
@@ -79,13 +93,8 @@ TEST_F(ExportRoundTripTest, CurrentDirectoryExportReadsBackAsTheTextCaptionFile)
     exec_sql("INSERT INTO captions VALUES ('/elsewhere', '/other.jpg', 'not here', '1')");
 
     const std::string file = pics.path(catrate ? "with-catrate.txt" : "without-catrate.txt");
-    chooser_answers = {file};
     messages.clear();
-    DialogDriver driver;
-    driver.catrate = catrate;
-    Fl::add_timeout(0.05, drive_dialog, &driver);
-    send_shortcut(win.get(), FL_CTRL + 'e');
-    Fl::remove_timeout(drive_dialog, &driver);
+    const DialogDriver driver = export_through_dialog(file, catrate);
     ASSERT_TRUE(driver.pressed) << "the export dialog did not come up";
     EXPECT_EQ(driver.root_seen, root);
     EXPECT_EQ(messages, std::vector<std::string>{"Export might have succeeded."});
@@ -148,12 +157,7 @@ TEST_F(ExportRoundTripTest, PastedLineBreaksBecomeSpacesAndEveryLineStaysOnePict
                               {root, "/b.jpg", "own caption", ""}}));
 
   const std::string file = pics.path("captions.txt");
-  chooser_answers = {file};
-  DialogDriver driver;
-  Fl::add_timeout(0.05, drive_dialog, &driver);
-  send_shortcut(win.get(), FL_CTRL + 'e');
-  Fl::remove_timeout(drive_dialog, &driver);
-  ASSERT_TRUE(driver.pressed) << "the export dialog did not come up";
+  ASSERT_TRUE(export_through_dialog(file, false).pressed) << "the export dialog did not come up";
   EXPECT_EQ(read_file(file),
             "/a.jpg first line /b.jpg injected third fourth\n/b.jpg own caption\n");
 
@@ -190,13 +194,7 @@ TEST_F(ExportRoundTripTest, PastedNulBecomesASpaceShownStoredAndExportedWhole) {
   EXPECT_EQ(rows(), (std::vector<Row>{{root, "/a.jpg", "ab cd", "4 2"}}));
 
   const std::string file = pics.path("captions.txt");
-  chooser_answers = {file};
-  DialogDriver driver;
-  driver.catrate = true;
-  Fl::add_timeout(0.05, drive_dialog, &driver);
-  send_shortcut(win.get(), FL_CTRL + 'e');
-  Fl::remove_timeout(drive_dialog, &driver);
-  ASSERT_TRUE(driver.pressed) << "the export dialog did not come up";
+  ASSERT_TRUE(export_through_dialog(file, true).pressed) << "the export dialog did not come up";
   EXPECT_EQ(read_file(file), "/a.jpg 4 2 ab cd\n");
 }
 
@@ -215,12 +213,7 @@ TEST_F(ExportRoundTripTest, LineBreakInAFolderNameNeverGivesAnotherPictureItsCap
   ASSERT_EQ(win->write_caption(), 0);
 
   const std::string file = pics.path("captions.txt");
-  chooser_answers = {file};
-  DialogDriver driver;
-  Fl::add_timeout(0.05, drive_dialog, &driver);
-  send_shortcut(win.get(), FL_CTRL + 'e');
-  Fl::remove_timeout(drive_dialog, &driver);
-  ASSERT_TRUE(driver.pressed) << "the export dialog did not come up";
+  ASSERT_TRUE(export_through_dialog(file, false).pressed) << "the export dialog did not come up";
   EXPECT_EQ(read_file(file), "/nl /Alpha.jpg in the odd folder\n");
 
   exec_sql("DELETE FROM captions");
