@@ -12,7 +12,7 @@ Fl_Shared_Image* load_picture(const char* path, int reader_w, int reader_h) {
   // of other formats have no frame header, so the header is read again the
   // way the toolkit's reader for the file reads it, and both sizes must be
   // safe.
-  if (!decodable_size(reader_w, reader_h)) return nullptr;
+  if ((reader_w != 0 || reader_h != 0) && !picture_size_fits(reader_w, reader_h)) return nullptr;
   // Only a regular file is handed on: the toolkit's readers would block on
   // a pipe and never finish a device.
   FILE* f = open_regular_file(path, "rb");
@@ -31,7 +31,7 @@ Fl_Shared_Image* load_picture(const char* path, int reader_w, int reader_h) {
   // The display converts a picture to up to 4 channels in the same int
   // arithmetic, so the decoded size must fit it too.
   if (img &&
-      (img->fail() || img->w() <= 0 || img->h() <= 0 || !decodable_size(img->w(), img->h()))) {
+      (img->fail() || !picture_size_fits(img->w(), img->h()))) {
     img->release();
     img = nullptr;
   }

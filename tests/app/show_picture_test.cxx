@@ -575,16 +575,16 @@ TEST(LoadPicture, RefusesFramesTooLargeForTheDecoder) {
   EXPECT_EQ(load_picture(path.c_str(), 65000, 65000), nullptr);
 }
 
-TEST(LoadPicture, DecodableSizeFitsTheToolkitsIntArithmetic) {
+TEST(LoadPicture, PictureSizeFitsTheToolkitsIntArithmetic) {
   struct Case {
     int w, h;
     bool ok;
   } cases[] = {
-      {0, 0, true},          {640, 480, true},      {6000, 4000, true},   {23170, 23170, true},
+      {0, 0, false},         {640, 480, true},      {6000, 4000, true},   {23170, 23170, true},
       {23170, 23171, false}, {65000, 65000, false}, {1, 536870911, true}, {1, 536870912, false},
       {INT_MAX, 1, false},   {-1, 480, false},      {640, -1, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(decodable_size(c.w, c.h), c.ok) << c.w << " x " << c.h;
+  for (const Case& c : cases) EXPECT_EQ(picture_size_fits(c.w, c.h), c.ok) << c.w << " x " << c.h;
 }
 
 // The frame size as the decoder finds it, and no frame where there is none.

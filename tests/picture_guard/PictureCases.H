@@ -63,6 +63,20 @@ std::vector<int> longest_gif_strings(const std::vector<int>& tail);
 // data are CODES of minimum code size 2, sized as an encoder sizes them.
 std::string gif_file(unsigned w, unsigned h, const std::vector<int>& codes);
 
+// A JPEG of W x H pixels in three components, coded by libjpeg with
+// arithmetic coding: a poster of a few flat colour fields.
+std::string arithmetic_jpeg(int w, int h);
+
+// A PNG of W x H pixels at DEPTH bits of COLOUR_TYPE, every sample at its
+// largest value (white), its rows deflated by zlib at its best.
+std::string white_png(int w, int h, int depth, int colour_type);
+
+// A GIF of W x H pixels all of colour 1 under a 2-colour table, coded as
+// encoders of the LZW format write a flat picture: the strings grow by a
+// pixel a code, and a clear code starts the table again each time it is
+// full.
+std::string flat_gif(unsigned w, unsigned h);
+
 // A BMP with an info header of INFO_SIZE bytes (40, or longer padded with
 // zeros), the colour TABLE and the PIXELS right after it.
 std::string bmp_file(int32_t w, int32_t h, int bits, uint32_t compression, uint32_t colours_used,

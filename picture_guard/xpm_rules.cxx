@@ -1,7 +1,8 @@
 // The load guard's rules for XPM files.
-#include "picture_size_formats.H"
+#include "picture_guard.H"
+#include "reading_and_bounds.H"
 
-#include <cstdio>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -24,16 +25,18 @@ int digit_value(int c) {
 // escapes, and a backslash at the end of a line reads the next piece in
 // place. It stops at the quote or when the copy is full, not at the end of
 // what it read: past that end it would go on through stale bytes of its
-// buffer and beyond it. True when it stops in time.
-bool piece_ends_in_time(PictureBytes& in, char* line, int len) {
+// buffer and beyond it. True when it stops in time, with the length of its
+// copy in *COPIED.
+bool piece_ends_in_time(PictureBytes& in, char* line, int len, int* copied) {
   int end = len;  // where the bytes read end
-  int q = 1, copied = 0;
-  while (copied < kText) {
+  int q = 1;
+  *copied = 0;
+  while (*copied < kText) {
     if (q >= end) return false;
     if (line[q] == '"') return true;
     if (line[q] != '\\') {
       q++;
-      copied++;
+      ++*copied;
       continue;
     }
     q++;
@@ -51,15 +54,31 @@ bool piece_ends_in_time(PictureBytes& in, char* line, int len) {
       case 'x':
         q++;
         for (int i = 0; i < 2 && q < end && digit_value((unsigned char)line[q]) <= 15; i++) q++;
-        copied++;
+        ++*copied;
         break;
       default: {
         int c = (unsigned char)line[q++];
         if (c >= '0' && c <= '7')
           for (int i = 1; i < 3 && q < end && digit_value((unsigned char)line[q]) <= 7; i++) q++;
-        copied++;
+        ++*copied;
       }
     }
+  }
+  return true;
+}
+
+// The header's four numbers, as decimals between white space, each from 1
+// to INT_MAX (read in 64-bit arithmetic, so a number too large for the
+// reader's int is refused rather than taken as some other one).
+bool header_numbers(const char* p, long long v[4]) {
+  for (int k = 0; k < 4; k++) {
+    while (*p == ' ' || *p == '\t') p++;
+    if (*p < '0' || *p > '9') return false;
+    v[k] = 0;
+    for (; *p >= '0' && *p <= '9'; p++)
+      if (v[k] <= INT_MAX) v[k] = v[k] * 10 + (*p - '0');
+    if (v[k] < 1 || v[k] > INT_MAX) return false;
+    if (*p != ' ' && *p != '\t' && *p != '"') return false;
   }
   return true;
 }
@@ -71,32 +90,42 @@ bool piece_ends_in_time(PictureBytes& in, char* line, int len) {
 //   /* XPM */
 //   static char* NAME[] = {
 //   "W H NCOLORS CHARS_PER_PIXEL",
-//   "<colours>", ... "<rows>", ...
+//   NCOLORS colour lines "<chars> c <colour>", then H rows "<W x chars>"
 //   };
 //
 // The reader takes the text in pieces of at most 2067 bytes and keeps the
-// quoted text of every piece that starts with '"'; the first is the
-// header, whose first two numbers are the size. Each pixel takes at least
-// one character of a row, so the file holds at least W x H bytes. The
-// header is taken as it stands: one that holds an escape is refused.
+// quoted text of every piece that starts with '"' (up to 2048 bytes of
+// it); the first is the header. It takes a negative colour count for a
+// table of its own making, and counts colour lines and rows in an int.
+// The toolkit draws pictures of 1 or 2 characters a pixel, from a table of
+// 256 or 65536 entries indexed by those characters. So the header's four
+// numbers are positive, with 1 or 2 characters a pixel; the colour count
+// is no more than the symbols those characters spell (256 ^ characters)
+// and no more than the colour lines the file holds; each colour line holds
+// a symbol, each row W symbols, and all H rows are there. The header is
+// taken as it stands: one that holds an escape is refused.
 bool xpm_decodable(PictureBytes& in) {
   char line[kPiece];
-  bool header = true;
-  long long w = 0, h = 0;
+  long long lines = 0;  // quoted pieces, the header first
+  long long w = 0, h = 0, colours = 0, chars = 0;
   while (int len = in.get_line(line, sizeof(line))) {
     if (line[0] != '"') continue;
-    if (header) {
-      header = false;
+    if (lines == 0) {
       const char* end = (const char*)memchr(line + 1, '"', len - 1);
       const char* escape = (const char*)memchr(line + 1, '\\', len - 1);
       if (escape && (!end || escape < end)) return false;
-      int iw, ih;
-      if (sscanf(line + 1, "%d%d", &iw, &ih) < 2) return false;
-      w = iw;
-      h = ih;
-      if (!usable_size(w, h) || w * h > in.size()) return false;
+      long long v[4];
+      if (!header_numbers(line + 1, v)) return false;
+      w = v[0];
+      h = v[1];
+      colours = v[2];
+      chars = v[3];
+      if (!picture_size_fits(w, h) || chars > 2 || colours > 1LL << (8 * chars)) return false;
     }
-    if (!piece_ends_in_time(in, line, len)) return false;
+    int copied;
+    if (!piece_ends_in_time(in, line, len, &copied)) return false;
+    if (lines > 0 && copied < (lines <= colours ? chars : w * chars)) return false;
+    lines++;
   }
-  return !header;
+  return lines > 0 && lines >= 1 + colours + h;
 }

@@ -1,7 +1,10 @@
 // The load guard's rules for BMP files.
-#include "picture_size_formats.H"
+#include "picture_guard.H"
+#include "reading_and_bounds.H"
 
 #include <stdint.h>
+
+#include <climits>
 
 namespace {
 
@@ -12,24 +15,40 @@ const long long kRlePixelsPerByte = 128;
 
 const unsigned kRle8 = 1, kRle4 = 2;  // compression codes
 
-// The RLE codes, from the pixel data offset on:
+// The RLE codes, from the pixel data offset on, filling rows of W pixels
+// from the bottom one up:
 //   n c      (n > 0) a run of n pixels of colour c
 //   0 0      end of line          0 1  end of bitmap
-//   0 2 x y  a move               0 n  (n > 2) n pixels follow: n bytes at 8
-//            bits, (n + 1) / 2 bytes at 4 bits, padded to an even count
-// True when the codes reach the end of bitmap inside the file.
-bool rle_reaches_its_end(PictureBytes& in, bool four_bits) {
+//   0 2 x y  a move x pixels right and y rows up
+//   0 n      (n > 2) n pixels follow: n bytes at 8 bits, (n + 1) / 2
+//            bytes at 4 bits, padded to an even count
+// True when the codes reach the end of bitmap inside the file and every
+// move stays inside the picture of W x H. The reader turns a move into a
+// run of x * y * W pixels, counted in an int, which a move inside the
+// picture keeps within it.
+bool rle_reaches_its_end(PictureBytes& in, bool four_bits, long long w, long long h) {
+  long long x = 0, y = 0;
   for (;;) {
     int a = in.get(), b = in.get();
     if (a < 0 || b < 0) return false;
-    if (a > 0 || b == 0) continue;
-    if (b == 1) return true;
-    if (b == 2) {
-      if (!in.skip(2)) return false;
-      continue;
+    if (a > 0) {
+      x += a;
+    } else if (b == 0) {
+      x = 0;
+      y++;
+    } else if (b == 1) {
+      return true;
+    } else if (b == 2) {
+      const int dx = in.get(), dy = in.get();
+      if (dy < 0) return false;
+      x += dx;
+      y += dy;
+      if (x > w || y >= h || dx * dy * w > INT_MAX) return false;
+    } else {
+      x += b;
+      long long bytes = four_bits ? (b + 1) / 2 : b;
+      if (!in.skip(bytes + (bytes & 1))) return false;
     }
-    long long bytes = four_bits ? (b + 1) / 2 : b;
-    if (!in.skip(bytes + (bytes & 1))) return false;
   }
 }
 
@@ -140,20 +159,25 @@ bool bmp_decodable(PictureBytes& in) {
     in.le16_or_ff();
     bits = in.le16_or_ff();
     compression = in.le32_or_ff();
-    const uint32_t data_size = in.le32_or_ff();
+    const long long data_size = in.le32_or_ff();
     in.skip(8);
     colours = in.le32_or_ff();
+    // The size of the pixel data, or 0.
+    if (data_size > in.size()) return false;
     // An icon-style picture: when the data size is half of the rows and a
-    // 1-bit mask of the given height together (reckoned in an int), the
-    // reader takes half the height and reads the mask after the rows.
-    if (compression == 0 && bits >= 8 && w > 32 / bits) {
-      const uint32_t bytes = bits / 8;
-      const uint32_t rows = ((uint32_t)w * bytes + 3) & ~3u;
-      const uint32_t mask_rows = (((uint32_t)w + 7) / 8 + 3) & ~3u;
-      if (rows * (uint32_t)h + mask_rows * (uint32_t)h == 2 * data_size) h /= 2;
+    // 1-bit mask of the given height together, the reader takes half the
+    // height and reads the mask after the rows. It reckons that size in an
+    // int, which it must fit.
+    if (compression == 0 && bits >= 8 && bits <= 32 && w > 32 / bits) {
+      const long long bytes = bits / 8;
+      const long long rows = (w * bytes + 3) & ~3LL;
+      const long long mask_rows = ((w + 7) / 8 + 3) & ~3LL;
+      const long long both = rows * h + mask_rows * h;
+      if (both > INT_MAX) return false;
+      if (both == 2 * data_size) h /= 2;
     }
   }
-  if (!usable_size(w, h)) return false;
+  if (!picture_size_fits(w, h)) return false;
   switch (bits) {
     case 1:
     case 4:
@@ -167,6 +191,8 @@ bool bmp_decodable(PictureBytes& in) {
   if (colours == 0 && bits <= 8) colours = 1u << bits;
 
   const long long table_end = 14 + info_size + colours * (info_size > 12 ? 4 : 3);
+  // The pixel data lie after the headers and inside the file.
+  if (pixels_at && (pixels_at < 14 + info_size || pixels_at > in.size())) return false;
   const long long start = pixels_at ? pixels_at : table_end;
   if (start > in.size()) return false;
   in.seek(start);
@@ -178,8 +204,8 @@ bool bmp_decodable(PictureBytes& in) {
     const long long row = (w * bits + 31) / 32 * 4;
     return row * h <= in.left();
   }
-  if (!carried_by_data(w, h, w * h, kRlePixelsPerByte * in.left())) return false;
-  if (!rle_reaches_its_end(in, rle4)) return false;
+  if (!carried_by_data(in, w, h, w * h, kRlePixelsPerByte * in.left())) return false;
+  if (!rle_reaches_its_end(in, rle4, w, h)) return false;
   if (rle4) return true;
   in.seek(start);
   return rle8_colours_inside(in, w, h);

@@ -1,6 +1,8 @@
-#include "picture_bytes.H"
+#include "reading_and_bounds.H"
 
 #include <string.h>
+
+#include "picture_guard.H"
 
 PictureBytes::PictureBytes(FILE* f) : f_(f), size_(0), start_(0), len_(0), at_(0) {
   if (fseeko(f_, 0, SEEK_END) == 0) {
@@ -10,11 +12,11 @@ PictureBytes::PictureBytes(FILE* f) : f_(f), size_(0), start_(0), len_(0), at_(0
   if (fseeko(f_, 0, SEEK_SET) != 0) size_ = 0;
 }
 
-int PictureBytes::refill() {
+bool PictureBytes::fill() {
   start_ += len_;
   at_ = 0;
   len_ = 0;
-  if (start_ >= size_) return -1;
+  if (start_ >= size_) return false;
   size_t want = sizeof(buf_);
   if ((long long)want > size_ - start_) want = (size_t)(size_ - start_);
   len_ = (int)fread(buf_, 1, want, f_);
@@ -22,9 +24,9 @@ int PictureBytes::refill() {
     // The file ended sooner than it said (it was cut meanwhile).
     len_ = 0;
     size_ = start_;
-    return -1;
+    return false;
   }
-  return buf_[at_++];
+  return true;
 }
 
 unsigned PictureBytes::le16_or_ff() {
@@ -83,8 +85,7 @@ bool PictureBytes::skip_past_ff() {
       }
       at_ = len_;
     }
-    if (refill() < 0) return false;
-    at_--;  // look at the byte refill() took as well
+    if (!fill()) return false;
   }
 }
 
@@ -98,4 +99,10 @@ int PictureBytes::get_line(char* line, int size) {
   }
   if (n > 0) line[n] = '\0';
   return n;
+}
+
+bool carried_by_data(const PictureBytes& in, long long w, long long h, long long need,
+                     long long carried) {
+  if (w * h <= kAlwaysDecodablePixels) return true;
+  return in.size() >= kSmallFileBytes && need <= carried;
 }

@@ -1,6 +1,7 @@
 #include "PictureCases.H"
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <climits>
 #include <cstdint>
@@ -22,6 +23,25 @@ std::string repeat(const std::string& s, int n) {
   std::string r;
   for (int i = 0; i < n; i++) r += s;
   return r;
+}
+// The bytes of a base64 text, as files are quoted in reports.
+std::string base64(const std::string& text) {
+  static const std::string digits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  uint32_t acc = 0;
+  int bits = 0;
+  for (char c : text) {
+    size_t v = digits.find(c);
+    if (v == std::string::npos) continue;  // '=' and line breaks
+    acc = acc << 6 | (uint32_t)v;
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += char(acc >> bits & 0xFF);
+    }
+  }
+  return out;
 }
 
 // ---- PNG --------------------------------------------------------------------
@@ -323,6 +343,85 @@ std::string encoded_jpeg(int w, int h, int components, bool progressive, int qua
   return s;
 }
 
+std::string arithmetic_jpeg(int w, int h) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 85, TRUE);
+  c.arith_code = TRUE;
+  jpeg_start_compress(&c, TRUE);
+  std::vector<unsigned char> row((size_t)w * 3);
+  while (c.next_scanline < c.image_height) {
+    const int y = c.next_scanline;
+    for (int x = 0; x < w; x++) {
+      // Four fields, split off-centre, and a band across them.
+      const int field = (x > w / 3) + 2 * (y > h / 2) + (y / 64 % 8 == 3 ? 4 : 0);
+      row[(size_t)x * 3] = (unsigned char)(40 + 25 * field);
+      row[(size_t)x * 3 + 1] = (unsigned char)(200 - 20 * field);
+      row[(size_t)x * 3 + 2] = (unsigned char)(90 + 15 * (field % 3));
+    }
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::string s((const char*)out, size);
+  free(out);
+  return s;
+}
+
+std::string white_png(int w, int h, int depth, int colour_type) {
+  const size_t row = png_rows_size(w, 1, depth, colour_type, false);
+  std::string raw;
+  raw.reserve(row * h);
+  for (int y = 0; y < h; y++) raw += '\0' + std::string(row - 1, '\xFF');
+  uLongf size = compressBound(raw.size());
+  std::string z(size, '\0');
+  compress2((Bytef*)&z[0], &size, (const Bytef*)raw.data(), raw.size(), 9);
+  z.resize(size);
+  return png_file(w, h, depth, colour_type, false, z);
+}
+
+std::string flat_gif(unsigned w, unsigned h) {
+  // Code 6 + k (k = 0, 1, ...) after a clear code and a first pixel stands
+  // for k + 2 pixels; the last, code 4095, fills the table.
+  std::vector<int> codes;
+  long long left = (long long)w * h;
+  while (left > 0) {
+    codes.push_back(kClear);
+    codes.push_back(1);
+    left--;
+    for (int code = 6; code <= 4095 && left > 0; code++) {
+      const long long n = code - 4;
+      if (n > left) {
+        // The rest in one string already defined, or a pixel at a time.
+        if (left >= 2) {
+          codes.push_back((int)(left + 4));
+          left = 0;
+        }
+        while (left > 0) {
+          codes.push_back(1);
+          left--;
+        }
+        break;
+      }
+      codes.push_back(code);
+      left -= n;
+    }
+  }
+  codes.push_back(kEnd);
+  return gif(w, h, 2, codes);
+}
+
 std::vector<PictureCase> picture_cases() {
   using L = Loaded;
   const L shows = L::picture, fails = L::nothing, untried = L::not_tried;
@@ -339,22 +438,42 @@ std::vector<PictureCase> picture_cases() {
       {"png_interlaced", png(11, 9, 8, 2, true), true, shows},
       {"png_wrapping", png_wrapping(), false, fails},
       {"png_after_another_chunk",
-       kPngSignature + png_chunk("zzZz", "abc") + png_ihdr(65536, 21846) +
-           png_chunk("IDAT", bytes(16)) + png_chunk("IEND", ""),
+       kPngSignature + png_chunk("zzZz", "abc") + png(2, 2, 8, 2).substr(8), false, fails},
+      {"png_two_headers",
+       kPngSignature + png_ihdr(2, 2) + png_ihdr(65536, 21846) + png(2, 2, 8, 2).substr(33),
        false, fails},
+      {"png_header_of_14_bytes",
+       kPngSignature + png_chunk("IHDR", be32(2) + be32(2) + "\x08\x02" + bytes(4)) +
+           png(2, 2, 8, 2).substr(33),
+       false, fails},
+      {"png_compression_method_1",
+       kPngSignature + png_chunk("IHDR", be32(2) + be32(2) + std::string("\x08\x02\x01\0\0", 5)) +
+           png(2, 2, 8, 2).substr(33),
+       false, fails},
+      {"png_interlace_method_2", png(2, 2, 8, 2).substr(0, 28) + '\x02' + png(2, 2, 8, 2).substr(29),
+       false, fails},
+      {"png_colour_type_7", png_with_data(2, 2, 8, 7, 16), false, fails},
       {"png_largest_with_no_data", kPngSignature + png_ihdr(23170, 23170) + png_chunk("IEND", ""),
        false, fails},
       {"png_cut_before_ihdr", png(2, 2, 8, 2).substr(0, 14), false, fails},
       {"png_cut_before_iend", png(3, 2, 8, 2).substr(0, png(3, 2, 8, 2).size() - 12), false, fails},
       {"png_zero_width", png_with_data(0, 2, 8, 2, 16), false, fails},
       {"png_bad_depth", png_with_data(2, 2, 3, 2, 16), false, fails},
-      // 2049 rows of 1 + 2048 x 3 bytes: 12,591,105 bytes, 12,201 bytes of data.
-      {"png_rows_at_the_bound", png_with_data(2048, 2049, 8, 2, 12201), true, untried},
-      {"png_rows_beyond_the_bound", png_with_data(2048, 2049, 8, 2, 12200), false, fails},
-      // 1-bit grey: 4,196,352 pixels widened to a byte each; 4,067 bytes.
-      {"png_widened_at_the_bound", png_with_data(2048, 2049, 1, 0, 4067), true, untried},
-      {"png_widened_beyond_the_bound", png_with_data(2048, 2049, 1, 0, 4066), false, fails},
-      {"png_2048_square_with_little_data", png_with_data(2048, 2048, 8, 6, 100), true, untried},
+      // 8254 rows of 1 + 8192 bytes: 67,625,022 bytes from 65,536 bytes of
+      // data, at most 1,032 a byte; a row more is beyond.
+      {"png_rows_at_the_bound", png_with_data(8192, 8254, 8, 0, 65536), true, untried},
+      {"png_rows_beyond_the_bound", png_with_data(8192, 8255, 8, 0, 65536), false, fails},
+      // 1-bit grey: 16,793,600 bytes of rows, well within the data, which
+      // the toolkit widens to 134,217,728 bytes, a byte a pixel.
+      {"png_widened_beyond_the_rows_bound", png_with_data(8192, 16384, 1, 0, 65536), true,
+       untried},
+      {"png_6000x4000_with_little_data", png_with_data(6000, 4000, 8, 6, 100), true, untried},
+      {"png_6000x4001_with_little_data", png_with_data(6000, 4001, 8, 6, 100), false, fails},
+      // Refused before: white pictures as ImageMagick writes them (1-bit
+      // grey, a few kilobytes), and a scanned page.
+      {"png_white_4000x4000_1bit_grey", white_png(4000, 4000, 1, 0), true, shows},
+      {"png_white_6000x4000_1bit_grey", white_png(6000, 4000, 1, 0), true, shows},
+      {"png_white_6000x4000_4bit_palette", white_png(6000, 4000, 4, 3), true, shows},
 
       // ---- BMP: the headers as the reader takes them, a 256-entry map,
       // every row of an uncompressed picture, RLE codes inside the file.
@@ -371,6 +490,24 @@ std::vector<PictureCase> picture_cases() {
            le16(24) + bytes(16),
        true, shows},
       {"bmp_v5_header", bmp_file(2, 2, 24, 0, 0, "", kBmpPixels, 124), true, shows},
+      {"bmp_v4_header", bmp_file(2, 2, 24, 0, 0, "", kBmpPixels, 108), true, shows},
+      {"bmp_v4_header_8bit", bmp_file(3, 2, 8, 0, 0, grey_table(256), bytes(8, '\x07'), 108), true,
+       shows},
+      // An icon's layout: a data size of half the rows and 1-bit mask rows
+      // of the height given, 4, which the reader takes as 2 rows and a mask.
+      {"bmp_icon_layout", bmp_file(2, 4, 32, 0, 0, "", bytes(16, '\x40') + bytes(8, '\x80')), true,
+       shows},
+      // The same, its pixels for 2 rows only when the height is not halved.
+      {"bmp_icon_layout_8bit",
+       bmp_file(40, 4, 8, 0, 0, grey_table(256), bytes(80, '\x01') + bytes(16, '\0')), true, shows},
+      {"bmp_4bit_16_colours", bmp_file(3, 2, 4, 0, 16, grey_table(16), bytes(8, '\x12')), true,
+       shows},
+      {"bmp_1bit_2_colours", bmp_file(9, 2, 1, 0, 2, grey_table(2), bytes(8, '\x5A')), true, shows},
+      {"bmp_1bit_3_colours", bmp_file(9, 2, 1, 0, 3, grey_table(3), bytes(8, '\x5A')), false, fails},
+      {"bmp_8bit_256_colours", bmp_file(3, 2, 8, 0, 256, grey_table(256), bytes(8, '\x07')), true,
+       shows},
+      {"bmp_8bit_257_colours", bmp_file(3, 2, 8, 0, 257, grey_table(257), bytes(8, '\x07')), false,
+       fails},
       {"bmp_rle8",
        bmp_file(2, 2, 8, 1, 0, grey_table(256), std::string("\x02\x05\0\0\x02\x06\0\x01", 8)), true,
        shows},
@@ -409,6 +546,28 @@ std::vector<PictureCase> picture_cases() {
       {"bmp_4bit_17_colours", bmp_file(3, 2, 4, 0, 17, grey_table(17), bytes(8, '\x12')), false,
        fails},
       {"bmp_colours_0x7FFFFFFF", bmp_file(1, 1, 8, 0, 0x7FFFFFFF, "", ""), false, fails},
+      // A data size the reader doubles in an int: it would overflow.
+      {"bmp_data_size_0x7FFFFFFF",
+       bmp24(2, 2, kBmpPixels).substr(0, 34) + le32(0x7FFFFFFF) + bmp24(2, 2, kBmpPixels).substr(38),
+       false, fails},
+      {"bmp_data_size_the_file", [] {
+         std::string b = bmp24(2, 2, kBmpPixels);
+         return b.substr(0, 34) + le32((uint32_t)b.size()) + b.substr(38);
+       }(), true, shows},
+      {"bmp_data_size_beyond_the_file", [] {
+         std::string b = bmp24(2, 2, kBmpPixels);
+         return b.substr(0, 34) + le32((uint32_t)b.size() + 1) + b.substr(38);
+       }(), false, fails},
+      // The icon test's size of 16384 x 32767 x 4 bytes of rows and a mask
+      // does not fit an int (nor are the rows in the file).
+      {"bmp_icon_test_overflows", bmp_file(16384, 32767, 32, 0, 0, "", bytes(64)), false, fails},
+      {"bmp_pixels_inside_the_headers",
+       bmp24(2, 2, kBmpPixels).substr(0, 10) + le32(53) + bmp24(2, 2, kBmpPixels).substr(14), false,
+       fails},
+      {"bmp_pixels_at_the_end_of_the_headers", bmp24(2, 2, kBmpPixels), true, shows},
+      {"bmp_pixels_beyond_the_file",
+       bmp24(2, 2, kBmpPixels).substr(0, 10) + le32(71) + bmp24(2, 2, kBmpPixels).substr(14), false,
+       fails},
       {"bmp_rle8_cut_before_its_end",
        bmp_file(2, 2, 8, 1, 0, grey_table(256), std::string("\x02\x05\0\0\x02\x06", 6)), false,
        fails},
@@ -418,17 +577,42 @@ std::vector<PictureCase> picture_cases() {
        bmp_file(2, 3, 8, 1, 0, grey_table(256), std::string("\x02\x05\0\x01", 4)), false, fails},
       {"bmp_rle8_absolute_run_cut",
        bmp_file(4, 1, 8, 1, 0, grey_table(256), std::string("\0\x04\x01\x02", 4)), false, fails},
+      // Moves: 1 right and 1 up stays inside 4 x 2; 4 right from the first
+      // pixel is the end of the row, 5 beyond it, as is a move to row 2.
+      {"bmp_rle8_move_inside",
+       bmp_file(4, 2, 8, 1, 0, grey_table(256), std::string("\0\x02\x01\x01\x02\x05\0\x01", 8)),
+       true, shows},
+      {"bmp_rle8_move_to_the_end_of_the_row",
+       bmp_file(4, 2, 8, 1, 0, grey_table(256), std::string("\0\x02\x04\0\0\x01", 6)), true,
+       shows},
+      {"bmp_rle8_move_beyond_the_row",
+       bmp_file(4, 2, 8, 1, 0, grey_table(256), std::string("\0\x02\x05\0\0\x01", 6)), false,
+       fails},
+      {"bmp_rle8_move_beyond_the_last_row",
+       bmp_file(4, 2, 8, 1, 0, grey_table(256), std::string("\0\x02\0\x02\0\x01", 6)), false,
+       fails},
+      {"bmp_rle4_move_beyond_the_last_row",
+       bmp_file(4, 2, 4, 2, 0, grey_table(16), std::string("\0\x02\0\x02\0\x01", 6)), false,
+       fails},
+      // Inside a picture 33,100 wide and 256 high, a move of 255 x 255 is
+      // one the reader counts as 255 x 255 x 33,100 pixels in an int.
+      {"bmp_rle8_move_overflows_the_readers_count",
+       bmp_file(33100, 256, 8, 1, 0, grey_table(256), std::string("\0\x02\xFF\xFF\0\x01", 6)),
+       false, fails},
+      {"bmp_rle8_move_within_the_readers_count",
+       bmp_file(33025, 256, 8, 1, 0, grey_table(256), std::string("\0\x02\xFF\xFF\0\x01", 6)),
+       true, untried},
       {"bmp_rle4_cut_before_its_end",
        bmp_file(2, 2, 4, 2, 0, grey_table(16), std::string("\x02\x56\0\0\x02", 5)), false, fails},
-      // 4096 x 1025 pixels, each row ended at once: 1025 codes, padded to
-      // 32,800 bytes of data (128 pixels a byte); a row more is beyond.
+      // 8192 x 4096 pixels, each row ended at once: 4096 codes, padded to
+      // 262,144 bytes of data (128 pixels a byte); a row more is beyond.
       {"bmp_rle8_at_the_bound",
-       bmp_file(4096, 1025, 8, 1, 0, grey_table(256),
-                repeat(std::string("\0\x01", 2), 1025) + bytes(30750)),
-       true, shows},
+       bmp_file(8192, 4096, 8, 1, 0, grey_table(256),
+                repeat(std::string("\0\x01", 2), 4096) + bytes(262144 - 8192)),
+       true, untried},
       {"bmp_rle8_beyond_the_bound",
-       bmp_file(4096, 1026, 8, 1, 0, grey_table(256),
-                repeat(std::string("\0\x01", 2), 1026) + bytes(30748)),
+       bmp_file(8192, 4097, 8, 1, 0, grey_table(256),
+                repeat(std::string("\0\x01", 2), 4097) + bytes(262144 - 8194)),
        false, fails},
 
       // ---- GIF: the image's size, not the screen's; blocks and data
@@ -464,10 +648,7 @@ std::vector<PictureCase> picture_cases() {
        false, fails},
       {"gif_code_size_1", gif(2, 1, 1, {kClear, 0, 1, kEnd}), false, fails},
       {"gif_code_size_8", gif(2, 1, 8, {kClear, 0, 1, kEnd}), true, shows},
-      {"gif_code_size_9",
-       gif_screen(2, 1) + "\x2C" + le32(0) + le16(2) + le16(1) + '\0' + '\x09' +
-           sub_blocks(std::string("\x00\x02\x04", 3)) + "\x3B",
-       false, fails},
+      {"gif_code_size_9", gif(2, 1, 9, {kClear, 0, 1, kEnd}), false, fails},
       // Reported: sizes 12 (no colour table) and 56 corrupted the heap;
       // size 0 with the file ending after it never returned.
       {"gif_code_size_12",
@@ -513,10 +694,14 @@ std::vector<PictureCase> picture_cases() {
       {"gif_transparent_colour_beyond_its_table",
        gif_screen(2, 2) + std::string("\x21\xF9\x04\x01\x00\xFF\x1C\x00", 8) + gif_small_data(2, 2),
        false, fails},
+      {"gif_transparent_colour_the_table_size",
+       gif_screen(2, 2) + std::string("\x21\xF9\x04\x01\x00\xFF\x02\x00", 8) + gif_small_data(2, 2),
+       false, fails},
       {"gif_transparent_colour_in_its_table",
        gif_screen(2, 2) + std::string("\x21\xF9\x04\x01\x00\xFF\x01\x00", 8) + gif_small_data(2, 2),
        true, shows},
       {"gif_data_without_a_pixel", gif(2, 2, 2, {kClear, kEnd}), false, fails},
+      {"gif_data_without_an_end_code", gif(4, 1, 2, {kClear, 0, 1, 0, 1}), true, shows},
       {"gif_pixel_code_beyond_its_table", gif(4, 1, 2, {kClear, 2, 3, 2, 3, kEnd}), false, fails},
       {"gif_code_to_be_defined_after_a_clear", gif(4, 1, 2, {kClear, 0, 1, kClear, 6, kEnd}), false,
        fails},
@@ -529,11 +714,15 @@ std::vector<PictureCase> picture_cases() {
        shows},
       {"gif_full_table_code_4095_twice_more", gif(64, 64, 2, longest_gif_strings({4095, 4095})),
        false, fails},
-      // 512 pixels a byte of data: 4100 x 1024 pixels in 8,200 bytes.
-      {"gif_at_the_bound", gif_with_data_bytes(4100, 1024, 8200), true, shows},
-      {"gif_beyond_the_bound", gif_with_data_bytes(4100, 1025, 8200), false, fails},
-      {"gif_2048_square_with_little_data", gif_with_data_bytes(2048, 2048, 10), true, shows},
-      {"gif_2048_by_2049_with_little_data", gif_with_data_bytes(2048, 2049, 10), false, fails},
+      // 1,536 pixels a byte of data: 8192 x 12288 pixels in 65,536 bytes.
+      {"gif_at_the_bound", gif_with_data_bytes(8192, 12288, 65536), true, untried},
+      {"gif_beyond_the_bound", gif_with_data_bytes(8192, 12289, 65536), false, fails},
+      {"gif_6000x4000_with_little_data", gif_with_data_bytes(6000, 4000, 10), true, untried},
+      {"gif_6000x4001_with_little_data", gif_with_data_bytes(6000, 4001, 10), false, fails},
+      // Refused before: white as ImageMagick writes it, about 1,450 pixels
+      // a byte of data with a clear code each time the table is full.
+      {"gif_white_4000x4000", flat_gif(4000, 4000), true, shows},
+      {"gif_white_6000x4000", flat_gif(6000, 4000), true, shows},
       // 35 bytes that declare 16000 x 16000 pixels.
       {"gif_tiny_file_huge_picture", gif_screen(1, 1) + gif_small_data(16000, 16000), false, fails},
 
@@ -550,21 +739,44 @@ std::vector<PictureCase> picture_cases() {
        shows},
       {"pnm_50000", "P6\n50000 50000\n255\n", false, fails},
       {"pnm_comments", "P6\n# made by 1 2\n50000 # wide\n 50000\n255\n", false, fails},
-      {"pnm_width_wraps_to_1", std::string("P5 4294967297 2 255\n\0\0", 22), true, shows},
+      // The reader's int takes 4294967297 as 1.
+      {"pnm_width_wraps_to_1", std::string("P5 4294967297 2 255\n\0\0", 22), false, fails},
       {"pnm_width_wraps_negative", "P5 3000000000 2 255\n", false, fails},
       // The reader's piece of 1023 bytes ends before the 2, which becomes
-      // the width; read whole, the comment would hold it.
+      // the width; read whole, the comment holds it.
       {"pnm_comment_longer_than_a_piece",
-       "P5\n#" + bytes(1022, 'a') + "2\n2 255 9\n255\n" + bytes(4, '\x10'), true, shows},
+       "P5\n#" + bytes(1022, 'a') + "2\n2 255 9\n255\n" + bytes(4, '\x10'), false, fails},
       {"pnm_xv_thumbnail_50000", "P7 332\n#END_OF_COMMENTS\n50000 50000 255\n", false, fails},
       // 19 bytes that declare 1 x 400,000,000 pixels.
       {"pnm_tiny_file_tall_picture", "P5\n1 400000000\n255\n", false, fails},
       {"pnm_p5_a_byte_short", std::string("P5\n2 2\n255\n\0\0\0", 14), false, fails},
       {"pnm_p5_16bit_a_byte_short", "P5\n2 1\n65535\n" + bytes(3, '\x7F'), false, fails},
       {"pnm_p4_a_byte_short", std::string("P4\n9 2\n\x55\x80\xAA", 10), false, fails},
-      {"pnm_p2_a_byte_a_sample", "P2\n3 2\n255\n012345", true, shows},
-      {"pnm_p2_fewer_bytes_than_samples", "P2\n3 2\n255\n01234", false, fails},
+      {"pnm_p2_a_byte_a_sample", "P2\n3 2\n255\n0 1 2 3 4 5", true, shows},
+      {"pnm_p2_samples_run_together", "P2\n3 2\n255\n012345", false, fails},
+      {"pnm_p2_fewer_samples_than_pixels", "P2\n3 2\n255\n0 1 2 3 4", false, fails},
       {"pnm_zero_width_passed_over", std::string("P5\n0 2\n255\n\0\0", 13), false, fails},
+      // Reported: INT_MIN / -1 in the reader's scaling.
+      {"pnm_p2_largest_4294967295", base64("UDIKMSAxCjQyOTQ5NjcyOTUKLTIxNDc0ODM2NDgK"), false, fails},
+      {"pnm_p2_largest_65535", "P2\n2 1\n65535\n65535 0\n", true, shows},
+      {"pnm_p2_largest_65536", "P2\n2 1\n65536\n65535 0\n", false, fails},
+      {"pnm_p5_largest_65536", "P5\n2 1\n65536\n" + bytes(4, '\x7F'), false, fails},
+      {"pnm_p2_sample_the_largest", "P2\n2 1\n255\n255 0\n", true, shows},
+      {"pnm_p2_sample_above_the_largest", "P2\n2 1\n255\n256 0\n", false, fails},
+      {"pnm_p2_sample_above_the_int_range", "P2\n2 1\n65535\n4294967296 0\n", false, fails},
+      {"pnm_p3_negative_sample", "P3\n1 1\n255\n0 -1 0\n", false, fails},
+      {"pnm_p1_sample_2", "P1\n3 1\n0 2 1\n", false, fails},
+      {"pnm_p1_bits_run_together", "P1\n3 1\n010\n", false, fails},
+      {"pnm_sign_in_the_header", "P5\n2 -2\n255\n" + bytes(4, '\x10'), false, fails},
+      {"pnm_width_int_max", "P5\n2147483647 1\n255\n" + bytes(4, '\x10'), false, fails},
+      // The reader starts the samples after the line that holds the
+      // largest sample, the format one byte after it.
+      {"pnm_p5_samples_on_the_header_line", "P5 2 2 255 " + bytes(4, '\x10') + "\n", false, fails},
+      {"pnm_p2_samples_on_the_header_line", "P2 2 1 255 1 2\n", false, fails},
+      {"pnm_format_digits_run_on", "P65 2 1 255\n" + bytes(6, '\x20'), false, fails},
+      {"pnm_p7_pam_header",
+       "P7\nWIDTH 2\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n" + bytes(2),
+       false, fails},
 
       // ---- XBM: a bitmap cannot be shown, and its reader leaks: none decoded.
       {"xbm_8x1", "#define a_width 8\n#define a_height 1\nstatic char a_bits[] = {\n0x00 };\n",
@@ -582,8 +794,36 @@ std::vector<PictureCase> picture_cases() {
        shows},
       {"xpm_50000", kXpmStart + "\"50000 50000 1 1\",\n\"a c #000000\",\n\"a\"};\n", false, fails},
       {"xpm_zero_height", kXpmStart + "\"2 0 1 1\",\n\"a c #000000\"};\n", false, fails},
+      // Read as it stands and as the reader copies it, the header is the
+      // same: only the escape rule refuses it.
       {"xpm_escape_in_the_header",
-       kXpmStart + "\"\\062 2 1 1\",\n\"a c #000000\",\n\"aa\",\n\"aa\"};\n", false, fails},
+       kXpmStart + "\"2 2 1 1\\x20\",\n\"a c #000000\",\n\"aa\",\n\"aa\"};\n", false, fails},
+      // Reported: colour counts of -536870912 and 2^31 - 1.
+      {"xpm_colour_count_negative", base64("LyogWFBNICovCiIxIDEgLTUzNjg3MDkxMiAxIgoiYSIKImEiCg=="),
+       false, fails},
+      {"xpm_colour_count_int_max", kXpmStart + "\"1 1 2147483647 1\",\n\"a c #000000\",\n\"a\"};\n",
+       false, fails},
+      {"xpm_colour_count_0", kXpmStart + "\"1 1 0 1\",\n\"a\"};\n", false, fails},
+      // One character spells 256 symbols (the lines may repeat one).
+      {"xpm_256_colours_of_one_char",
+       kXpmStart + "\"2 1 256 1\",\n" + repeat("\"a c #102030\",\n", 256) + "\"aa\"};\n", true,
+       shows},
+      {"xpm_257_colours_of_one_char",
+       kXpmStart + "\"2 1 257 1\",\n" + repeat("\"a c #102030\",\n", 257) + "\"aa\"};\n", false,
+       fails},
+      {"xpm_3_chars_a_pixel",
+       kXpmStart + "\"2 1 1 3\",\n\"abc c #000000\",\n\"abcabc\"};\n", false, fails},
+      {"xpm_0_chars_a_pixel", kXpmStart + "\"2 1 1 0\",\n\"a c #000000\",\n\"aa\"};\n", false,
+       fails},
+      {"xpm_fewer_colour_lines_than_colours",
+       kXpmStart + "\"2 1 2 1\",\n\"a c #000000\",\n\"aa\"};\n", false, fails},
+      {"xpm_fewer_rows_than_its_height",
+       kXpmStart + "\"2 3 1 1\",\n\"a c #000000\",\n\"aa\",\n\"aa\"};\n", false, fails},
+      {"xpm_row_a_pixel_short",
+       kXpmStart + "\"2 2 1 1\",\n\"a c #000000\",\n\"aa\",\n\"a\"};\n", false, fails},
+      {"xpm_empty_colour_line", kXpmStart + "\"2 1 1 1\",\n\"\",\n\"aa\"};\n", false, fails},
+      {"xpm_width_beyond_an_int",
+       kXpmStart + "\"4294967298 1 1 1\",\n\"a c #000000\",\n\"aa\"};\n", false, fails},
       {"xpm_line_without_its_quote", kXpmStart + "\"2 2 1 1\",\n\"a c #000000\",\n\"aa\n\"aa\"};\n",
        false, fails},
       // Escapes shorten the copy, so the reader runs past the 2,067 bytes
@@ -593,7 +833,7 @@ std::vector<PictureCase> picture_cases() {
        false, fails},
       // The reader keeps 2,048 characters of a line: a longer row fails.
       {"xpm_long_line",
-       kXpmStart + "\"3000 1 1 1\",\n\"a c #000000\",\n\"" + bytes(3000, 'a') + "\"};\n", true,
+       kXpmStart + "\"3000 1 1 1\",\n\"a c #000000\",\n\"" + bytes(3000, 'a') + "\"};\n", false,
        fails},
       {"xpm_without_header", kXpmStart + "};\n", false, fails},
 
@@ -607,14 +847,87 @@ std::vector<PictureCase> picture_cases() {
       {"jpeg_tiny_file_huge_picture", flat_jpeg(0xC0, 23000, 23000, 0, 0), false, fails},
       {"jpeg_tiny_file_huge_progressive_picture", flat_jpeg(0xC2, 23000, 23000, 0, 0), false,
        fails},
-      // 512 x 8200: 65,600 blocks in 8,200 bytes; a row more is beyond.
-      {"jpeg_at_the_bound", flat_jpeg(0xC0, 512, 8200, 0, 8200), true, shows},
-      {"jpeg_beyond_the_bound", flat_jpeg(0xC0, 512, 8201, 0, 8200), false, fails},
-      {"jpeg_2048_square_in_little_data", flat_jpeg(0xC0, 2048, 2048, 0, 0), true, shows},
-      {"jpeg_2048_by_2049_in_little_data", flat_jpeg(0xC0, 2048, 2049, 0, 0), false, fails},
+      // 8192 x 4096: 524,288 blocks in 65,536 bytes; a row of blocks more
+      // is beyond.
+      {"jpeg_at_the_bound", flat_jpeg(0xC0, 8192, 4096, 0, 65536), true, untried},
+      {"jpeg_beyond_the_bound", flat_jpeg(0xC0, 8192, 4104, 0, 65536), false, fails},
+      {"jpeg_6000x4000_in_little_data", flat_jpeg(0xC0, 6000, 4000, 0, 0), true, untried},
+      {"jpeg_6000x4001_in_little_data", flat_jpeg(0xC0, 6000, 4001, 0, 0), false, fails},
       {"jpeg_64_passes", flat_jpeg(0xC2, 64, 64, 63, 0), true, shows},
       {"jpeg_65_passes", flat_jpeg(0xC2, 64, 64, 64, 0), false, fails},
       {"jpeg_zero_width", flat_jpeg(0xC0, 0, 8, 0, 0), false, fails},
+      // Reported: a comment of length 0 hides a frame header of 65500 x
+      // 21858 from a walk that trusts the length; and after the frame
+      // header, 6,001 progressive scans.
+      {"jpeg_comment_of_length_0",
+       base64("/9j//gAA/9sAQwABAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQ"
+              "EBAQEBAQEBAQEBAQEB/8AACwhVYv/cAQERAP/aAAgBAQAAPwA="),
+       false, fails},
+      {"jpeg_length_0_after_the_frame",
+       kSoi + jpeg_tables() + jpeg_frame(0xC2, 1024, 1024) + jpeg_scan(0, 0) + bytes(16) +
+           std::string("\xFF\xFE\0\0", 4) + repeat(jpeg_scan(1, 63) + bytes(2), 6001) + kEoi,
+       false, fails},
+      {"jpeg_comment_of_length_1",
+       kSoi + std::string("\xFF\xFE\0\x01", 4) + flat_jpeg(0xC0, 16, 16, 0, 0).substr(2), false,
+       fails},
+      {"jpeg_comment_of_length_2",
+       kSoi + std::string("\xFF\xFE\0\x02", 4) + flat_jpeg(0xC0, 16, 16, 0, 0).substr(2), true,
+       shows},
+      {"jpeg_section_beyond_the_file", kSoi + std::string("\xFF\xE1\x10\0", 4) + bytes(100), false,
+       fails},
+      {"jpeg_scan_before_the_frame",
+       kSoi + jpeg_tables() + jpeg_scan(0, 63) + bytes(16) + jpeg_frame(0xC0, 16, 16) +
+           jpeg_scan(0, 63) + bytes(16) + kEoi,
+       false, fails},
+      {"jpeg_end_before_the_frame", kSoi + jpeg_tables() + kEoi + flat_jpeg(0xC0, 16, 16, 0, 0),
+       false, fails},
+      {"jpeg_unknown_marker", kSoi + segment(0xF0, "ab") + flat_jpeg(0xC0, 16, 16, 0, 0).substr(2),
+       false, fails},
+      {"jpeg_lossless_frame", flat_jpeg(0xC3, 16, 16, 0, 0), false, fails},
+      {"jpeg_frame_longer_than_its_components",
+       kSoi + jpeg_tables() + segment(0xC0, std::string("\x08\0\x10\0\x10\x01\x01\x11\0\0", 10)) +
+           jpeg_scan(0, 63) + bytes(16) + kEoi,
+       false, fails},
+      {"jpeg_precision_12",
+       kSoi + jpeg_tables() + segment(0xC0, std::string("\x0C\0\x10\0\x10\x01\x01\x11\0", 9)) +
+           jpeg_scan(0, 63) + bytes(16) + kEoi,
+       false, fails},
+      {"jpeg_two_components",
+       kSoi + jpeg_tables() +
+           segment(0xC0, std::string("\x08\0\x10\0\x10\x02\x01\x11\0\x02\x11\0", 12)) +
+           jpeg_scan(0, 63) + bytes(16) + kEoi,
+       false, fails},
+      {"jpeg_scan_of_a_component_not_in_the_frame",
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 16, 16) +
+           segment(0xDA, std::string("\x01\x07\0\0\x3F\0", 6)) + bytes(16) + kEoi,
+       false, fails},
+      {"jpeg_scan_longer_than_its_components",
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 16, 16) +
+           segment(0xDA, std::string("\x01\x01\0\0\x3F\0\0", 7)) + bytes(16) + kEoi,
+       false, fails},
+      {"jpeg_second_frame", flat_jpeg(0xC0, 16, 16, 0, 0).substr(0, flat_jpeg(0xC0, 16, 16, 0, 0).size() - 2) +
+           jpeg_frame(0xC0, 16, 16) + kEoi,
+       false, fails},
+      // The frame header's marker right where the guard's reading buffer of
+      // 16,384 bytes is refilled, and one byte before.
+      {"jpeg_frame_where_the_buffer_refills",
+       kSoi + segment(0xFE, bytes(16378, 'c')) + jpeg_frame(0xC0, 16, 16) + jpeg_tables() +
+           jpeg_scan(0, 63) + bytes(16) + kEoi,
+       true, shows},
+      {"jpeg_frame_a_byte_before_the_buffer_refills",
+       kSoi + segment(0xFE, bytes(16377, 'c')) + jpeg_frame(0xC0, 16, 16) + jpeg_tables() +
+           jpeg_scan(0, 63) + bytes(16) + kEoi,
+       true, shows},
+      // Above 6000 x 4000 a file needs 64 KB: 6000 x 4008 carried with
+      // room to spare in 65,535 bytes and in 65,536.
+      {"jpeg_above_the_size_in_a_small_file", flat_jpeg(0xC0, 6000, 4008, 0, 65535), false, fails},
+      {"jpeg_above_the_size_in_64_kb", flat_jpeg(0xC0, 6000, 4008, 0, 65536), true, untried},
+      // Arithmetic coding has no bit-per-block minimum: beyond the Huffman
+      // bound and still decoded.
+      {"jpeg_arithmetic_beyond_the_huffman_bound", flat_jpeg(0xC9, 8192, 4104, 0, 65536), true,
+       untried},
+      // Refused before: a poster of 6000 x 4000 coded arithmetically.
+      {"jpeg_arithmetic_6000x4000", arithmetic_jpeg(6000, 4000), true, shows},
       {"jpeg_sampling_factor_0",
        kSoi + jpeg_tables() + segment(0xC0, std::string("\x08\0\x08\0\x08\x01\x01\x01\0", 9)) +
            jpeg_scan(0, 63) + bytes(8) + kEoi,
@@ -622,6 +935,17 @@ std::vector<PictureCase> picture_cases() {
 
       // Nothing the cache decodes.
       {"text", "just some text\n", true, fails},
+      {"one_byte", "x", true, fails},
+      // The cache compares 64 bytes it reads into a buffer it does not
+      // clear: a shorter file that might begin a signature is not sure to
+      // pick no reader.
+      {"empty", "", false, fails},
+      {"gif_signature_cut", "GIF8", false, fails},
+      {"jpeg_signature_cut", "\xFF\xD8\xFF", false, fails},
+      {"pnm_signature_cut", "P", false, fails},
+      {"xpm_signature_cut", "/* XP", false, fails},
+      // 0xFF 0xD8 0xFF 0xFF is no JPEG to the cache.
+      {"jpeg_signature_with_fill", "\xFF\xD8\xFF\xFF\xFF\xD8", true, fails},
   };
 }
 

@@ -1,14 +1,17 @@
 // The load guard's rules for GIF files.
-#include "picture_size_formats.H"
+#include "picture_guard.H"
+#include "reading_and_bounds.H"
 
 namespace {
 
-// LZW codes a run of up to 4,090 pixels in one 12-bit code, far denser than
-// any picture needs; what limits a GIF is what showing it costs: the
-// toolkit keeps a byte per pixel in its pixmap rows and the picture widget
-// an RGBA copy of 4, so 512 pixels per byte of image data keep every file
-// of up to 64 KB within about 170 MB.
-const long long kGifPixelsPerByte = 512;
+// The densest LZW data an encoder writes with a clear code each time its
+// table is full (as ImageMagick, pamtogif and PIL do): after each clear the
+// strings of a flat picture grow from 1 to some 4,090 pixels, about 1,490
+// pixels a byte at a minimum code size of 2 (a white 4000 x 4000 from
+// ImageMagick has 1,456). Larger pictures are held to this, with a little
+// room: data without clear codes could repeat a string of 4,090 pixels in
+// every 12-bit code, but no encoder writes that.
+const long long kGifPixelsPerByte = 1536;
 
 // The toolkit's LZW decoder keeps its string table in two arrays that
 // only the codes it has defined fill in, and walks a code's string through
@@ -154,7 +157,7 @@ bool gif_decodable(PictureBytes& in) {
   const long long w = in.le16_or_ff();
   const long long h = in.le16_or_ff();
   const int image_flags = in.get();
-  if (!usable_size(w, h)) return false;
+  if (!picture_size_fits(w, h)) return false;
   int colours = 0;
   if (image_flags & 0x80) {
     const int bits = (image_flags & 7) + 1;
@@ -180,7 +183,7 @@ bool gif_decodable(PictureBytes& in) {
     n = in.get();
   }
   if (n < 0) return false;
-  if (!carried_by_data(w, h, w * h, kGifPixelsPerByte * data)) return false;
+  if (!carried_by_data(in, w, h, w * h, kGifPixelsPerByte * data)) return false;
 
   in.seek(data_start);
   return lzw_stays_in_tables(in, min_code_size, colours);

@@ -1,5 +1,6 @@
 // The load guard's rules for PNG files.
-#include "picture_size_formats.H"
+#include "picture_guard.H"
+#include "reading_and_bounds.H"
 
 #include <cstring>
 
@@ -38,28 +39,30 @@ bool read_type(PictureBytes& in, char type[4]) {
 
 }  // namespace
 
-// PNG, read by the PNG library, which wants the IHDR chunk before the first
-// IDAT but lets other chunks come before it:
+// PNG, read by the PNG library; IHDR is the first chunk and comes once:
 //
 //   0  8  signature 89 'P' 'N' 'G' 0D 0A 1A 0A
 //   8     chunks: 4 length (big-endian, at most 2^31 - 1), 4 type, length
 //         data bytes, 4 CRC; the last one is IEND
-//   IHDR data: 0 4 width, 4 4 height (big-endian), 8 1 bit depth,
+//   IHDR data, 13 bytes: 0 4 width, 4 4 height (big-endian), 8 1 bit depth,
 //         9 1 colour type (0 grey, 2 RGB, 3 palette, 4 grey and alpha,
-//         6 RGBA), then compression, filter and interlace
+//         6 RGBA), 10 1 compression (0), 11 1 filter method (0), 12 1
+//         interlace (0 none, 1 Adam7)
 //   IDAT data: together, the deflated rows: each a filter byte, then the
 //         samples of its pixels at the bit depth, in whole bytes
 //
 // The toolkit allocates width x height x channels in an int: 1 for grey,
 // 3 for colour and palette pictures, one more for alpha or a tRNS chunk
 // before the image data; samples below 8 bits are widened to a byte and 16
-// bits cut to 8. The rows the data inflate to, and the bytes the toolkit
-// makes of them, are bounded by the deflated bytes. A file cut before its
+// bits cut to 8. The rows the data inflate to are bounded by the deflated
+// bytes; what the toolkit widens them to is at most 32 times the rows (a
+// 1-bit palette picture with transparency becomes 4 bytes a pixel), a cost
+// bounded by the picture's size, not by its data. A file cut before its
 // IEND fails in the library after the toolkit has made its row table,
 // which it then never frees: such a file is refused up front.
 bool png_decodable(PictureBytes& in) {
   in.seek(8);
-  bool header = false, transparency = false;
+  bool header = false;
   long long w = 0, h = 0, data = 0;
   int depth = 0, colour_type = 0;
   for (;;) {
@@ -68,31 +71,29 @@ bool png_decodable(PictureBytes& in) {
     if (length < 0 || !read_type(in, type) || length > 0x7FFFFFFF || length + 4 > in.left())
       return false;
     const long long next = in.tell() + length + 4;
-    if (memcmp(type, "IHDR", 4) == 0 && !header) {
-      if (length < 13) return false;
+    const bool ihdr = memcmp(type, "IHDR", 4) == 0;
+    if (ihdr != !header) return false;
+    if (ihdr) {
+      if (length != 13) return false;
       header = true;
       w = in.be32();
       h = in.be32();
       depth = in.get();
       colour_type = in.get();
-    } else if (memcmp(type, "tRNS", 4) == 0 && data == 0) {
-      transparency = true;
+      if (in.get() != 0 || in.get() != 0 || in.get() > 1) return false;
     } else if (memcmp(type, "IDAT", 4) == 0) {
-      if (!header) return false;
       data += length;
     } else if (memcmp(type, "IEND", 4) == 0) {
       break;
     }
     in.seek(next);
   }
-  if (!header || !usable_size(w, h)) return false;
+  if (!header || !picture_size_fits(w, h)) return false;
 
   if (colour_type < 0 || colour_type > 6 || depth < 1 || depth > 16 ||
       !(kColourTypes[colour_type].depths >> depth & 1))
     return false;
   const int samples = kColourTypes[colour_type].samples;
-  const int channels = (colour_type & 2 ? 3 : 1) + (colour_type & 4 || transparency ? 1 : 0);
   const long long rows = h * (1 + (w * samples * depth + 7) / 8);
-  const long long decoded = w * h * channels;
-  return carried_by_data(w, h, rows > decoded ? rows : decoded, kDeflateBytesPerByte * data);
+  return carried_by_data(in, w, h, rows, kDeflateBytesPerByte * data);
 }

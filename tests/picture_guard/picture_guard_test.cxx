@@ -1,6 +1,6 @@
 // The load guard in front of the toolkit's image readers: small valid
 // pictures of every format the shared-image cache decodes and crafted ones
-// at and across each of the guard's rules (tests/app/PictureCases.cxx),
+// at and across each of the guard's rules (PictureCases.cxx),
 // each named .jpg (the cache picks the reader by the bytes), with the
 // decision the guard must take; the same files through the loader, which
 // must give nothing for the refused ones without crashing and still show
@@ -17,12 +17,13 @@
 
 #include "PictureCases.H"
 #include "TestSupport.H"
+#include "picture_guard.H"
 #include "picture_load.H"
 
 using namespace testsupport;
 using namespace picturecases;
 
-TEST(PictureSize, EachRuleAsTheToolkitsReaderNeedsIt) {
+TEST(PictureGuard, EachRuleAsTheToolkitsReaderNeedsIt) {
   TempTree dir;
   for (const PictureCase& c : picture_cases()) {
     SCOPED_TRACE(c.name);
@@ -40,7 +41,7 @@ TEST(PictureSize, EachRuleAsTheToolkitsReaderNeedsIt) {
 // the gif_code_* ones corrupted the GIF reader's tables, and
 // gif_without_image, gif_cut_in_a_block and gif_code_size_0_cut never
 // returned.
-TEST(PictureSize, CraftedFilesThroughTheLoader) {
+TEST(PictureGuard, CraftedFilesThroughTheLoader) {
   fl_register_images();
   TempTree dir;
   for (const PictureCase& c : picture_cases()) {
@@ -55,7 +56,7 @@ TEST(PictureSize, CraftedFilesThroughTheLoader) {
 
 // Every camera sample shows at the size its frame header gives, and so
 // does a camera-sized picture of 6000 x 4000.
-TEST(PictureSize, CameraPicturesStillShow) {
+TEST(PictureGuard, CameraPicturesStillShow) {
   fl_register_images();
   std::ifstream table(samples_dir() + "/cameras/expected.tsv");
   ASSERT_TRUE(table) << "no table of camera facts";

@@ -1,0 +1,119 @@
+// The load guard's rules for PNM files (P1 to P7).
+#include <climits>
+#include <cstring>
+
+#include "picture_guard.H"
+#include "reading_and_bounds.H"
+
+namespace {
+
+// The characters the format and C's isspace() both take as white space.
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The decimal at P, read in 64-bit arithmetic and held at just above
+// INT_MAX; *P is moved past its digits.
+long long decimal(const char** p) {
+  long long v = 0;
+  for (; **p >= '0' && **p <= '9'; ++*p)
+    if (v <= INT_MAX) v = v * 10 + (**p - '0');
+  return v;
+}
+
+// The header, as the format has it and as the reader reads it: the reader
+// takes it in pieces of at most 1023 bytes (fgets), passes over anything
+// that is not a digit, drops the rest of a piece at a '#', reads each
+// number with strtol() into an int and passes over a number that reads as
+// 0. The two readings agree when every piece is a whole line, the header
+// holds only white space, comments and numbers from 1 to INT_MAX, and the
+// samples start where the reader starts them, right after the last piece
+// it read. Reads the COUNT numbers into V and leaves IN at the samples;
+// false where the readings could differ. BINARY: the samples follow the
+// last number after exactly one white-space character (else after white
+// space only).
+bool read_header(PictureBytes& in, char* line, int size, const char* p, int count, long long* v,
+                 bool binary) {
+  for (int k = 0; k < count;) {
+    if (*p == '\0' || *p == '#') {
+      const int len = in.get_line(line, size);
+      if (len == 0 || line[len - 1] != '\n') return false;
+      p = line;
+    } else if (is_space((unsigned char)*p)) {
+      p++;
+    } else if (*p >= '0' && *p <= '9') {
+      v[k] = decimal(&p);
+      if (v[k] < 1 || v[k] > INT_MAX) return false;
+      if (*p != '\0' && !is_space((unsigned char)*p)) return false;
+      k++;
+    } else {
+      return false;
+    }
+  }
+  if (binary) return p[0] != '\0' && p[1] == '\0';
+  for (; *p; p++)
+    if (!is_space((unsigned char)*p)) return false;
+  return true;
+}
+
+// Text samples as the reader's fscanf("%d") takes them, COUNT of them, each
+// a decimal from 0 to LARGEST between white space.
+bool text_samples(PictureBytes& in, long long count, long long largest) {
+  if (count > in.left()) return false;  // each takes a byte at least
+  int c = in.get();
+  for (long long k = 0; k < count; k++) {
+    while (is_space(c)) c = in.get();
+    if (c < '0' || c > '9') return false;
+    long long v = 0;
+    for (; c >= '0' && c <= '9'; c = in.get())
+      if (v <= largest) v = v * 10 + (c - '0');
+    if (v > largest || (c >= 0 && !is_space(c))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// PNM, a text header:
+//
+//   "P" format digit (1-7) and white space, then the width, the height
+//   and, for all formats but 1 and 4, the largest sample (1 to 65535):
+//   decimal numbers between white space; '#' starts a comment to the end of
+//   the line. Format 7 (an XV thumbnail) has "P7 332" alone on its first
+//   line.
+//   then the samples: formats 1-3 as decimals between white space (format
+//   1 0 or 1), 4 as bits (rows of whole bytes), 5 and 6 as bytes (two each
+//   when the largest sample is 256 or more), 7 one byte a pixel; 3 and 6
+//   three samples a pixel
+//
+// The reader allocates width x height x 1 or 3 in an int and reads binary
+// samples row by row; it scales a text sample by 255 / largest in an int.
+bool pnm_decodable(PictureBytes& in) {
+  char line[1024];
+  const int len = in.get_line(line, sizeof(line));
+  if (len < 3 || line[len - 1] != '\n') return false;
+  const int format = line[1] - '0';
+  if (!is_space((unsigned char)line[2])) return false;
+  const char* p = line + 2;
+  if (format == 7) {
+    if (strcmp(line, "P7 332\n") != 0) return false;
+    p = line + len;
+  }
+  const bool bits = format == 1 || format == 4;
+  const bool text = format <= 3;
+  long long v[3] = {0, 0, 1};
+  if (!read_header(in, line, sizeof(line), p, bits ? 2 : 3, v, !text)) return false;
+  const long long w = v[0], h = v[1], largest = v[2];
+  if (!picture_size_fits(w, h) || largest > 65535) return false;
+
+  const long long samples = w * h * (format == 3 || format == 6 ? 3 : 1);
+  if (text) return text_samples(in, samples, largest);
+  long long need;
+  switch (format) {
+    case 4: need = (w + 7) / 8 * h; break;
+    case 5:
+    case 6: need = samples * (largest < 256 ? 1 : 2); break;
+    default: need = samples;
+  }
+  return need <= in.left();
+}

@@ -1,0 +1,94 @@
+// What every format's rules share: a picture file read forward through a
+// buffer, the way the toolkit's image readers see it (a read past the end
+// gives -1, which the readers' (unsigned char)getc() takes as 0xFF), with
+// the file's size known before any rule is checked against it; the bounds
+// on a picture's size and on what decoding it may cost; and the check of
+// each format, one file each (gif_rules.cxx and so on).
+#ifndef reading_and_bounds_H
+#define reading_and_bounds_H
+
+#include <stdio.h>
+
+class PictureBytes {
+ public:
+  // Reads F from its start; the stream's position is left anywhere.
+  explicit PictureBytes(FILE* f);
+  PictureBytes(const PictureBytes&) = delete;
+  PictureBytes& operator=(const PictureBytes&) = delete;
+
+  long long size() const { return size_; }
+  long long tell() const { return start_ + at_; }
+  // Bytes from the position to the end of the file.
+  long long left() const { return size_ - tell(); }
+
+  // The next byte, or -1 at the end.
+  int get() { return at_ < len_ || fill() ? buf_[at_++] : -1; }
+  // The next byte as the readers take it: 0xFF at the end.
+  unsigned get_or_ff() {
+    int c = get();
+    return c < 0 ? 0xFF : (unsigned)c;
+  }
+  unsigned le16_or_ff();
+  unsigned le32_or_ff();
+  // The next big-endian 16- or 32-bit number, or -1 when the file ends first.
+  long long be16();
+  long long be32();
+
+  // Moves to POS (held to the end of the file).
+  void seek(long long pos);
+  // Moves N bytes on; false when fewer were left (the position is then the end).
+  bool skip(long long n);
+  // Moves past the next 0xFF byte; false at the end of the file.
+  bool skip_past_ff();
+
+  // fgets(LINE, SIZE): up to SIZE - 1 bytes, through the first '\n', then a
+  // NUL. Returns the number of bytes read (0 at the end of the file, where
+  // LINE is left as it was).
+  int get_line(char* line, int size);
+
+ private:
+  // Reads the bytes that follow the buffer into it, from its first byte on;
+  // false (and an empty buffer) at the end of the file.
+  bool fill();
+
+  FILE* f_;
+  long long size_;   // bytes in the file
+  long long start_;  // file offset of buf_[0]
+  int len_;          // bytes in buf_
+  int at_;           // next byte in buf_
+  unsigned char buf_[16384];
+};
+
+// ---- Bounds ---------------------------------------------------------------
+
+// A picture of at most this many pixels (6000 x 4000, a camera's picture)
+// passes every rule that bounds its pixels by the bytes that carry them:
+// decoding it costs what showing a real picture of that size costs,
+// whatever coding packs it into few bytes.
+const long long kAlwaysDecodablePixels = 6000LL * 4000;
+
+// A file smaller than this decodes to no more than kAlwaysDecodablePixels:
+// however densely its coding packs pixels, showing it stays within the
+// cost of one camera picture (a white picture of 8000 x 8000 written in a
+// few kilobytes is refused).
+const long long kSmallFileBytes = 64 * 1024;
+
+// The density rule: a picture of W x H pixels whose decoding takes NEED
+// units (pixels, blocks, bytes) from data that can carry at most CARRIED of
+// them, in the file read by IN. Pictures up to kAlwaysDecodablePixels pass;
+// larger ones need a file of at least kSmallFileBytes and NEED <= CARRIED.
+bool carried_by_data(const PictureBytes& in, long long w, long long h, long long need,
+                     long long carried);
+
+// ---- The formats ------------------------------------------------------------
+
+// Each reads the file through IN from its start and answers whether the
+// toolkit's reader for that format may have it.
+bool gif_decodable(PictureBytes& in);
+bool bmp_decodable(PictureBytes& in);
+bool pnm_decodable(PictureBytes& in);
+bool xpm_decodable(PictureBytes& in);
+bool png_decodable(PictureBytes& in);
+bool jpeg_decodable(PictureBytes& in);
+
+#endif
