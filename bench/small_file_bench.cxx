@@ -1,8 +1,9 @@
 // Showing a small file, whatever it holds: every file of the load guard's
 // tests, and for each format the largest picture the guard lets a file of
-// under 64 KB carry (its decoding the most work per byte: flat JPEG blocks
-// over 64 passes, GIF data of the longest LZW strings, PNG rows deflated
-// as far as deflate goes, RLE rows that end at once), each shown by the
+// under 64 KB carry, 6000 x 4000, coded the costliest way (flat JPEG
+// blocks over 64 passes, GIF data of the longest LZW strings, PNG rows
+// deflated as far as deflate goes and widened to 4 bytes a pixel, RLE rows
+// that end at once), each shown by the
 // main window at the start of a process of its own, then drawn fitted and
 // zoomed. Measured: the CPU time of that process and its peak resident
 // memory, and the same for a real 6000 x 4000 camera-like JPEG shown the
@@ -54,13 +55,19 @@ std::vector<Shown> g_shown;
 
 // ---- The largest pictures a small file may carry ------------------------
 
-// A grey 8192 x 4088 frame: 523,264 blocks, under 8 for each of 65,535 bytes.
+// A file under 64 KB may decode to as many pixels as a camera picture of
+// 6000 x 4000 holds, however densely it is coded; these code them in the
+// way that costs the decoder the most.
+const int kBoundW = 6000, kBoundH = 4000;
+
+// A flat grey frame: one scan, or a DC scan and 63 AC scans (64 passes over
+// the blocks, the most a file may ask for).
 std::string jpeg_at_the_bound(int marker, int ac_scans) {
-  return flat_jpeg(marker, 8192, 4088, ac_scans, kSmall - 1);
+  return flat_jpeg(marker, kBoundW, kBoundH, ac_scans, kSmall - 1);
 }
 
-// Cycles of the longest LZW strings, as many as fit, under a picture of
-// 512 pixels per byte of their data.
+// Cycles of the longest LZW strings, as many as the file holds: the decoder
+// writes every string, going round the picture again when it is full.
 std::string gif_at_the_bound() {
   std::vector<int> codes;
   std::string best;
@@ -70,53 +77,40 @@ std::string gif_at_the_bound() {
     codes.insert(codes.end(), more.begin(), more.end());
     std::vector<int> all = codes;
     all.push_back(kGifEnd);
-    // The data bytes are about the file less its headers.
-    std::string probe = gif_file(8192, 1, all);
-    size_t data = probe.size() - probe.size() / 256 - 40;
-    std::string file = gif_file(8192, (unsigned)(512 * data / 8192), all);
+    std::string file = gif_file(kBoundW, kBoundH, all);
     if (file.size() >= kSmall) return best;
     best = file;
   }
 }
 
-// Zero rows of grey deflated by zlib at its best, as many rows as keep the
-// file small and the rows within 1032 bytes a byte of data (both grow with
-// the rows, so the largest such picture is found by halving).
-std::string png_at_the_bound(bool interlaced) {
-  const int w = 8192;
-  auto file_of = [&](int h, bool* within) {
-    std::string raw(png_rows_size(w, h, 8, 0, interlaced), '\0');
-    uLongf size = compressBound(raw.size());
-    std::string z(size, '\0');
-    if (compress2((Bytef*)&z[0], &size, (const Bytef*)raw.data(), raw.size(), 9) != Z_OK) exit(1);
-    z.resize(size);
-    std::string file = png_file(w, h, 8, 0, interlaced, z);
-    *within = file.size() < kSmall && raw.size() <= 1032 * z.size();
-    return file;
+std::string png_chunk(const std::string& type, const std::string& data) {
+  auto be32 = [](uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)};
   };
-  int low = 1, high = 16384;  // a picture of LOW rows is within, one of HIGH is not
-  while (high - low > 1) {
-    int mid = (low + high) / 2;
-    bool within;
-    file_of(mid, &within);
-    (within ? low : high) = mid;
-  }
-  bool within;
-  return file_of(low, &within);
+  const std::string body = type + data;
+  return be32((uint32_t)data.size()) + body +
+         be32((uint32_t)crc32(0, (const Bytef*)body.data(), (uInt)body.size()));
 }
 
-// 8-bit RLE rows that each end at once: 128 pixels a byte of the data.
+// A 1-bit palette picture with a transparent colour, which the toolkit
+// widens to 4 bytes a pixel, its zero rows deflated by zlib at its best.
+std::string png_at_the_bound(bool interlaced) {
+  std::string raw(png_rows_size(kBoundW, kBoundH, 1, 3, interlaced), '\0');
+  uLongf size = compressBound(raw.size());
+  std::string z(size, '\0');
+  if (compress2((Bytef*)&z[0], &size, (const Bytef*)raw.data(), raw.size(), 9) != Z_OK) exit(1);
+  z.resize(size);
+  return png_file(kBoundW, kBoundH, 1, 3, interlaced, z, png_chunk("tRNS", std::string(1, '\0')));
+}
+
+// 8-bit RLE rows that each end at once.
 std::string bmp_rle8_at_the_bound() {
-  const std::string table = grey_table(256);
-  const size_t data = kSmall - 1 - 14 - 40 - table.size();
-  const int w = 8192, h = (int)(128 * data / w);
   std::string codes;
-  for (int y = 0; y < h; y++) codes += std::string("\0\x01", 2);
-  codes.resize(data, '\0');
-  return bmp_file(w, h, 8, 1, 0, table, codes);
+  for (int y = 0; y < kBoundH; y++) codes += std::string("\0\x01", 2);
+  return bmp_file(kBoundW, kBoundH, 8, 1, 0, grey_table(256), codes);
 }
 
-// A text PNM of one byte a sample and an XPM of one character a pixel.
+// A text PNM and an XPM need a byte a pixel: 250 x 250 of them.
 std::string pnm_at_the_bound() {
   std::string head = "P2\n250 250\n255\n";
   return head + std::string(250 * 250, '7');
@@ -217,7 +211,7 @@ void register_show(const std::string& name, const std::string& bytes) {
 }
 
 void add_case(const std::string& name, const std::string& bytes) {
-  if (bytes.empty() || bytes.size() >= kSmall) {
+  if (bytes.size() >= kSmall) {
     fprintf(stderr, "%s: %zu bytes, not a small file\n", name.c_str(), bytes.size());
     exit(1);
   }
