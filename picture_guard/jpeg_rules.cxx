@@ -16,9 +16,13 @@ const long long kHuffmanBlocksPerByte = 8;
 
 // The decoder passes over every block of a scan's components once per
 // scan, and a progressive scan costs only a few bytes (one end-of-band run
-// covers 32,767 blocks). Pictures need a handful of passes over all their
-// blocks; a file that asks for more than this many is refused.
-const long long kJpegPasses = 64;
+// covers 32,767 blocks). Encoders' progressive scripts pass over all the
+// blocks about 5 times (libjpeg's: 6 times over the luminance, 4 over
+// each colour component); a file that asks for more than this many passes
+// is refused. Each pass over a camera-sized picture costs some 5 ms
+// (Huffman) or 11 ms (arithmetic coding), so a small file's scans cost no
+// more than decoding a camera picture does.
+const long long kJpegPasses = 16;
 
 // The largest number of components the decoder takes.
 const int kMaxComponents = 10;

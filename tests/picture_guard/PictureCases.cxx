@@ -427,8 +427,8 @@ std::vector<PictureCase> picture_cases() {
   const L shows = L::picture, fails = L::nothing, untried = L::not_tried;
   const std::vector<int> two_pixels = {kClear, 0, 1, kEnd};
   return {
-      // ---- PNG: the size of IHDR, wherever it comes before IDAT; rows
-      // and widened samples against 1032 bytes per byte of image data.
+      // ---- PNG: IHDR first, once, of 13 bytes and valid fields; above
+      // 6000 x 4000, rows against 1032 bytes per byte of image data.
       {"png_rgb", png(3, 2, 8, 2), true, shows},
       {"png_grey_1bit", png(5, 3, 1, 0), true, shows},
       {"png_grey_alpha", png(3, 2, 8, 4), true, shows},
@@ -476,7 +476,8 @@ std::vector<PictureCase> picture_cases() {
       {"png_white_6000x4000_4bit_palette", white_png(6000, 4000, 4, 3), true, shows},
 
       // ---- BMP: the headers as the reader takes them, a 256-entry map,
-      // every row of an uncompressed picture, RLE codes inside the file.
+      // offsets and sizes inside the file, every row of an uncompressed
+      // picture, RLE codes and moves inside the file and the picture.
       {"bmp_24bit", bmp24(2, 2, kBmpPixels), true, shows},
       {"bmp_24bit_top_down", bmp24(2, -2, kBmpPixels), true, shows},
       {"bmp_1bit", bmp_file(9, 2, 1, 0, 0, grey_table(2), bytes(8, '\x5A')), true, shows},
@@ -616,7 +617,8 @@ std::vector<PictureCase> picture_cases() {
        false, fails},
 
       // ---- GIF: the image's size, not the screen's; blocks and data
-      // inside the file; code sizes 2 to 8; codes the decoder's tables hold.
+      // inside the file; code sizes 2 to 8; codes the decoder's tables hold;
+      // above 6000 x 4000, 1,536 pixels a byte of data.
       {"gif_2x2", gif_screen(2, 2) + kGifBlocks + gif_small_data(2, 2), true, shows},
       {"gif_interlaced_with_extensions",
        gif_screen(4, 4) + kGifBlocks + std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 19) +
@@ -726,8 +728,9 @@ std::vector<PictureCase> picture_cases() {
       // 35 bytes that declare 16000 x 16000 pixels.
       {"gif_tiny_file_huge_picture", gif_screen(1, 1) + gif_small_data(16000, 16000), false, fails},
 
-      // ---- PNM: numbers as atoi() reads them, comments and long lines
-      // included; every binary row; a byte per text sample.
+      // ---- PNM: a header the reader and the format read alike, numbers
+      // within their ranges; every binary row; every text sample a decimal
+      // from 0 to the largest.
       {"pnm_p1", "P1\n3 2\n0 1 0\n1 0 1\n", true, shows},
       {"pnm_p2", "P2\n3 2\n255\n0 1 2\n3 4 5\n", true, shows},
       {"pnm_p3", "P3\n1 2\n255\n0 1 2\n3 4 5\n", true, shows},
@@ -786,8 +789,9 @@ std::vector<PictureCase> picture_cases() {
        "static char a_bits[] = {\n0x00 };\n",
        false, fails},
 
-      // ---- XPM: the first quoted line is the header; a byte a pixel;
-      // every quoted line closed before the end of the piece read.
+      // ---- XPM: the first quoted line is the header, its numbers positive;
+      // the colour lines and rows it counts are there; every quoted line
+      // closed before the end of the piece read.
       {"xpm_2x2", kXpmStart + "\"2 2 1 1\",\n\"a c #000000\",\n\"aa\",\n\"aa\"};\n", true, shows},
       {"xpm_two_chars_a_pixel_and_escapes",
        kXpmStart + "\"2 1 2 2\",\n\"\\x61b c #FF0000\",\n\"\\\"x c None\",\n\"ab\\\"x\"};\n", true,
@@ -837,7 +841,8 @@ std::vector<PictureCase> picture_cases() {
        fails},
       {"xpm_without_header", kXpmStart + "};\n", false, fails},
 
-      // ---- JPEG: 8 blocks a byte; at most 64 passes over the blocks.
+      // ---- JPEG: every section read as the decoder reads it; above 6000 x
+      // 4000, 8 blocks a byte of Huffman coding; at most 16 passes.
       {"jpeg_baseline", encoded_jpeg(40, 30, 3, false), true, shows},
       {"jpeg_progressive", encoded_jpeg(40, 30, 3, true), true, shows},
       {"jpeg_grey", encoded_jpeg(40, 30, 1, false), true, shows},
@@ -853,8 +858,8 @@ std::vector<PictureCase> picture_cases() {
       {"jpeg_beyond_the_bound", flat_jpeg(0xC0, 8192, 4104, 0, 65536), false, fails},
       {"jpeg_6000x4000_in_little_data", flat_jpeg(0xC0, 6000, 4000, 0, 0), true, untried},
       {"jpeg_6000x4001_in_little_data", flat_jpeg(0xC0, 6000, 4001, 0, 0), false, fails},
-      {"jpeg_64_passes", flat_jpeg(0xC2, 64, 64, 63, 0), true, shows},
-      {"jpeg_65_passes", flat_jpeg(0xC2, 64, 64, 64, 0), false, fails},
+      {"jpeg_16_passes", flat_jpeg(0xC2, 64, 64, 15, 0), true, shows},
+      {"jpeg_17_passes", flat_jpeg(0xC2, 64, 64, 16, 0), false, fails},
       {"jpeg_zero_width", flat_jpeg(0xC0, 0, 8, 0, 0), false, fails},
       // Reported: a comment of length 0 hides a frame header of 65500 x
       // 21858 from a walk that trusts the length; and after the frame
