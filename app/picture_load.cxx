@@ -30,8 +30,7 @@ Fl_Shared_Image* load_picture(const char* path, int reader_w, int reader_h) {
   }
   // The display converts a picture to up to 4 channels in the same int
   // arithmetic, so the decoded size must fit it too.
-  if (img &&
-      (img->fail() || !picture_size_fits(img->w(), img->h()))) {
+  if (img && (img->fail() || !picture_size_fits(img->w(), img->h()))) {
     img->release();
     img = nullptr;
   }

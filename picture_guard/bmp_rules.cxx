@@ -191,8 +191,8 @@ bool bmp_decodable(PictureBytes& in) {
   if (colours == 0 && bits <= 8) colours = 1u << bits;
 
   const long long table_end = 14 + info_size + colours * (info_size > 12 ? 4 : 3);
-  // The pixel data lie after the headers and inside the file.
-  if (pixels_at && (pixels_at < 14 + info_size || pixels_at > in.size())) return false;
+  // The pixel data lie after the headers, and inside the file.
+  if (pixels_at && pixels_at < 14 + info_size) return false;
   const long long start = pixels_at ? pixels_at : table_end;
   if (start > in.size()) return false;
   in.seek(start);

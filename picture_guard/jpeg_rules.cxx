@@ -89,8 +89,7 @@ bool read_frame_header(PictureBytes& in, int marker, Frame* f) {
   f->h = in.be16();
   f->w = in.be16();
   f->count = in.get();
-  if (precision != 8 || f->count < 1 || f->count > kMaxComponents ||
-      length != 8 + 3 * f->count)
+  if (precision != 8 || f->count < 1 || f->count > kMaxComponents || length != 8 + 3 * f->count)
     return false;
   int hs[kMaxComponents], vs[kMaxComponents], hmax = 0, vmax = 0;
   for (int i = 0; i < f->count; i++) {
@@ -106,8 +105,8 @@ bool read_frame_header(PictureBytes& in, int marker, Frame* f) {
   // As the decoder sizes them: ceil(width x h / (hmax x 8)) blocks across,
   // and the same down.
   for (int i = 0; i < f->count; i++)
-    f->blocks[i] = (f->w * hs[i] + hmax * 8 - 1) / (hmax * 8) *
-                   ((f->h * vs[i] + vmax * 8 - 1) / (vmax * 8));
+    f->blocks[i] =
+        (f->w * hs[i] + hmax * 8 - 1) / (hmax * 8) * ((f->h * vs[i] + vmax * 8 - 1) / (vmax * 8));
   return true;
 }
 
@@ -127,8 +126,7 @@ bool read_frame(PictureBytes& in, Frame* f) {
     if (is_decoded_frame(c)) return read_frame_header(in, c, f);
     if (!is_table_or_note(c)) return false;
     const long long length = section_length(in);
-    if (length < 0) return false;
-    in.skip(length - 2);
+    if (length < 0 || !in.skip(length - 2)) return false;
   }
 }
 

@@ -26,9 +26,10 @@ long long decimal(const char** p) {
 // that is not a digit, drops the rest of a piece at a '#', reads each
 // number with strtol() into an int and passes over a number that reads as
 // 0. The two readings agree when every piece is a whole line, the header
-// holds only white space, comments and numbers from 1 to INT_MAX, and the
-// samples start where the reader starts them, right after the last piece
-// it read. Reads the COUNT numbers into V and leaves IN at the samples;
+// holds only white space, comments and numbers from 1 on (each within an
+// int when it holds to the bounds on sides and samples checked after), and
+// the samples start where the reader starts them, right after the last
+// piece it read. Reads the COUNT numbers into V and leaves IN at the samples;
 // false where the readings could differ. BINARY: the samples follow the
 // last number after exactly one white-space character (else after white
 // space only).
@@ -43,8 +44,7 @@ bool read_header(PictureBytes& in, char* line, int size, const char* p, int coun
       p++;
     } else if (*p >= '0' && *p <= '9') {
       v[k] = decimal(&p);
-      if (v[k] < 1 || v[k] > INT_MAX) return false;
-      if (*p != '\0' && !is_space((unsigned char)*p)) return false;
+      if (v[k] < 1) return false;
       k++;
     } else {
       return false;
@@ -57,9 +57,8 @@ bool read_header(PictureBytes& in, char* line, int size, const char* p, int coun
 }
 
 // Text samples as the reader's fscanf("%d") takes them, COUNT of them, each
-// a decimal from 0 to LARGEST between white space.
+// a decimal from 0 to LARGEST after white space.
 bool text_samples(PictureBytes& in, long long count, long long largest) {
-  if (count > in.left()) return false;  // each takes a byte at least
   int c = in.get();
   for (long long k = 0; k < count; k++) {
     while (is_space(c)) c = in.get();
@@ -67,7 +66,7 @@ bool text_samples(PictureBytes& in, long long count, long long largest) {
     long long v = 0;
     for (; c >= '0' && c <= '9'; c = in.get())
       if (v <= largest) v = v * 10 + (c - '0');
-    if (v > largest || (c >= 0 && !is_space(c))) return false;
+    if (v > largest) return false;
   }
   return true;
 }

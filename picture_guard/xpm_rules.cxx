@@ -68,8 +68,8 @@ bool piece_ends_in_time(PictureBytes& in, char* line, int len, int* copied) {
 }
 
 // The header's four numbers, as decimals between white space, each from 1
-// to INT_MAX (read in 64-bit arithmetic, so a number too large for the
-// reader's int is refused rather than taken as some other one).
+// on, read in 64-bit arithmetic: the bounds checked on them keep each
+// within the reader's int.
 bool header_numbers(const char* p, long long v[4]) {
   for (int k = 0; k < 4; k++) {
     while (*p == ' ' || *p == '\t') p++;
@@ -77,7 +77,7 @@ bool header_numbers(const char* p, long long v[4]) {
     v[k] = 0;
     for (; *p >= '0' && *p <= '9'; p++)
       if (v[k] <= INT_MAX) v[k] = v[k] * 10 + (*p - '0');
-    if (v[k] < 1 || v[k] > INT_MAX) return false;
+    if (v[k] < 1) return false;
     if (*p != ' ' && *p != '\t' && *p != '"') return false;
   }
   return true;

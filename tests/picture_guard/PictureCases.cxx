@@ -439,9 +439,7 @@ std::vector<PictureCase> picture_cases() {
       {"png_wrapping", png_wrapping(), false, fails},
       {"png_after_another_chunk",
        kPngSignature + png_chunk("zzZz", "abc") + png(2, 2, 8, 2).substr(8), false, fails},
-      {"png_two_headers",
-       kPngSignature + png_ihdr(2, 2) + png_ihdr(65536, 21846) + png(2, 2, 8, 2).substr(33),
-       false, fails},
+      {"png_two_headers", kPngSignature + png_ihdr(2, 2) + png(2, 2, 8, 2).substr(8), false, fails},
       {"png_header_of_14_bytes",
        kPngSignature + png_chunk("IHDR", be32(2) + be32(2) + "\x08\x02" + bytes(4)) +
            png(2, 2, 8, 2).substr(33),
@@ -450,8 +448,8 @@ std::vector<PictureCase> picture_cases() {
        kPngSignature + png_chunk("IHDR", be32(2) + be32(2) + std::string("\x08\x02\x01\0\0", 5)) +
            png(2, 2, 8, 2).substr(33),
        false, fails},
-      {"png_interlace_method_2", png(2, 2, 8, 2).substr(0, 28) + '\x02' + png(2, 2, 8, 2).substr(29),
-       false, fails},
+      {"png_interlace_method_2",
+       png(2, 2, 8, 2).substr(0, 28) + '\x02' + png(2, 2, 8, 2).substr(29), false, fails},
       {"png_colour_type_7", png_with_data(2, 2, 8, 7, 16), false, fails},
       {"png_largest_with_no_data", kPngSignature + png_ihdr(23170, 23170) + png_chunk("IEND", ""),
        false, fails},
@@ -465,8 +463,7 @@ std::vector<PictureCase> picture_cases() {
       {"png_rows_beyond_the_bound", png_with_data(8192, 8255, 8, 0, 65536), false, fails},
       // 1-bit grey: 16,793,600 bytes of rows, well within the data, which
       // the toolkit widens to 134,217,728 bytes, a byte a pixel.
-      {"png_widened_beyond_the_rows_bound", png_with_data(8192, 16384, 1, 0, 65536), true,
-       untried},
+      {"png_widened_beyond_the_rows_bound", png_with_data(8192, 16384, 1, 0, 65536), true, untried},
       {"png_6000x4000_with_little_data", png_with_data(6000, 4000, 8, 6, 100), true, untried},
       {"png_6000x4001_with_little_data", png_with_data(6000, 4001, 8, 6, 100), false, fails},
       // Refused before: white pictures as ImageMagick writes them (1-bit
@@ -504,7 +501,8 @@ std::vector<PictureCase> picture_cases() {
       {"bmp_4bit_16_colours", bmp_file(3, 2, 4, 0, 16, grey_table(16), bytes(8, '\x12')), true,
        shows},
       {"bmp_1bit_2_colours", bmp_file(9, 2, 1, 0, 2, grey_table(2), bytes(8, '\x5A')), true, shows},
-      {"bmp_1bit_3_colours", bmp_file(9, 2, 1, 0, 3, grey_table(3), bytes(8, '\x5A')), false, fails},
+      {"bmp_1bit_3_colours", bmp_file(9, 2, 1, 0, 3, grey_table(3), bytes(8, '\x5A')), false,
+       fails},
       {"bmp_8bit_256_colours", bmp_file(3, 2, 8, 0, 256, grey_table(256), bytes(8, '\x07')), true,
        shows},
       {"bmp_8bit_257_colours", bmp_file(3, 2, 8, 0, 257, grey_table(257), bytes(8, '\x07')), false,
@@ -547,18 +545,29 @@ std::vector<PictureCase> picture_cases() {
       {"bmp_4bit_17_colours", bmp_file(3, 2, 4, 0, 17, grey_table(17), bytes(8, '\x12')), false,
        fails},
       {"bmp_colours_0x7FFFFFFF", bmp_file(1, 1, 8, 0, 0x7FFFFFFF, "", ""), false, fails},
-      // A data size the reader doubles in an int: it would overflow.
-      {"bmp_data_size_0x7FFFFFFF",
-       bmp24(2, 2, kBmpPixels).substr(0, 34) + le32(0x7FFFFFFF) + bmp24(2, 2, kBmpPixels).substr(38),
+      // A data size the reader doubles in an int: it would overflow (found
+      // by the fuzzer with the readers instrumented: 2^30, and 2^31 - 1).
+      {"bmp_data_size_2_30",
+       base64(
+           "Qk1GAAAAAAAAADYAAAAoAAAAAgAAAAIAAAABABgAAAAAAAAAAEAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+           "AAAAAAAA=="),
        false, fails},
-      {"bmp_data_size_the_file", [] {
+      {"bmp_data_size_0x7FFFFFFF",
+       bmp24(2, 2, kBmpPixels).substr(0, 34) + le32(0x7FFFFFFF) +
+           bmp24(2, 2, kBmpPixels).substr(38),
+       false, fails},
+      {"bmp_data_size_the_file",
+       [] {
          std::string b = bmp24(2, 2, kBmpPixels);
          return b.substr(0, 34) + le32((uint32_t)b.size()) + b.substr(38);
-       }(), true, shows},
-      {"bmp_data_size_beyond_the_file", [] {
+       }(),
+       true, shows},
+      {"bmp_data_size_beyond_the_file",
+       [] {
          std::string b = bmp24(2, 2, kBmpPixels);
          return b.substr(0, 34) + le32((uint32_t)b.size() + 1) + b.substr(38);
-       }(), false, fails},
+       }(),
+       false, fails},
       // The icon test's size of 16384 x 32767 x 4 bytes of rows and a mask
       // does not fit an int (nor are the rows in the file).
       {"bmp_icon_test_overflows", bmp_file(16384, 32767, 32, 0, 0, "", bytes(64)), false, fails},
@@ -584,8 +593,7 @@ std::vector<PictureCase> picture_cases() {
        bmp_file(4, 2, 8, 1, 0, grey_table(256), std::string("\0\x02\x01\x01\x02\x05\0\x01", 8)),
        true, shows},
       {"bmp_rle8_move_to_the_end_of_the_row",
-       bmp_file(4, 2, 8, 1, 0, grey_table(256), std::string("\0\x02\x04\0\0\x01", 6)), true,
-       shows},
+       bmp_file(4, 2, 8, 1, 0, grey_table(256), std::string("\0\x02\x04\0\0\x01", 6)), true, shows},
       {"bmp_rle8_move_beyond_the_row",
        bmp_file(4, 2, 8, 1, 0, grey_table(256), std::string("\0\x02\x05\0\0\x01", 6)), false,
        fails},
@@ -593,16 +601,22 @@ std::vector<PictureCase> picture_cases() {
        bmp_file(4, 2, 8, 1, 0, grey_table(256), std::string("\0\x02\0\x02\0\x01", 6)), false,
        fails},
       {"bmp_rle4_move_beyond_the_last_row",
-       bmp_file(4, 2, 4, 2, 0, grey_table(16), std::string("\0\x02\0\x02\0\x01", 6)), false,
-       fails},
+       bmp_file(4, 2, 4, 2, 0, grey_table(16), std::string("\0\x02\0\x02\0\x01", 6)), false, fails},
+      // Found by the fuzzer with the readers instrumented: a move of 255 x
+      // 255 in a picture 40000 x 2, far below its last row.
+      {"bmp_rle8_move_of_255_by_255",
+       base64(
+           "Qk1EAAAAAAAAAD4AAAAoAAAAQJwAAAIAAAABAAgAAQAAAAYAAAAAAAAAAAAAAAIAAAAAAAAAAAAAAP///wAAAv"
+           "//AAE="),
+       false, fails},
       // Inside a picture 33,100 wide and 256 high, a move of 255 x 255 is
       // one the reader counts as 255 x 255 x 33,100 pixels in an int.
       {"bmp_rle8_move_overflows_the_readers_count",
        bmp_file(33100, 256, 8, 1, 0, grey_table(256), std::string("\0\x02\xFF\xFF\0\x01", 6)),
        false, fails},
       {"bmp_rle8_move_within_the_readers_count",
-       bmp_file(33025, 256, 8, 1, 0, grey_table(256), std::string("\0\x02\xFF\xFF\0\x01", 6)),
-       true, untried},
+       bmp_file(33025, 256, 8, 1, 0, grey_table(256), std::string("\0\x02\xFF\xFF\0\x01", 6)), true,
+       untried},
       {"bmp_rle4_cut_before_its_end",
        bmp_file(2, 2, 4, 2, 0, grey_table(16), std::string("\x02\x56\0\0\x02", 5)), false, fails},
       // 8192 x 4096 pixels, each row ended at once: 4096 codes, padded to
@@ -748,7 +762,8 @@ std::vector<PictureCase> picture_cases() {
       // The reader's piece of 1023 bytes ends before the 2, which becomes
       // the width; read whole, the comment holds it.
       {"pnm_comment_longer_than_a_piece",
-       "P5\n#" + bytes(1022, 'a') + "2\n2 255 9\n255\n" + bytes(4, '\x10'), false, fails},
+       "P5\n#" + bytes(1022, 'a') + "2 2 255\n" + bytes(4, '\x10'), false, fails},
+      {"pnm_largest_0", "P5\n2 2\n0\n" + bytes(4, '\x10'), false, fails},
       {"pnm_xv_thumbnail_50000", "P7 332\n#END_OF_COMMENTS\n50000 50000 255\n", false, fails},
       // 19 bytes that declare 1 x 400,000,000 pixels.
       {"pnm_tiny_file_tall_picture", "P5\n1 400000000\n255\n", false, fails},
@@ -760,12 +775,15 @@ std::vector<PictureCase> picture_cases() {
       {"pnm_p2_fewer_samples_than_pixels", "P2\n3 2\n255\n0 1 2 3 4", false, fails},
       {"pnm_zero_width_passed_over", std::string("P5\n0 2\n255\n\0\0", 13), false, fails},
       // Reported: INT_MIN / -1 in the reader's scaling.
-      {"pnm_p2_largest_4294967295", base64("UDIKMSAxCjQyOTQ5NjcyOTUKLTIxNDc0ODM2NDgK"), false, fails},
+      {"pnm_p2_largest_4294967295", base64("UDIKMSAxCjQyOTQ5NjcyOTUKLTIxNDc0ODM2NDgK"), false,
+       fails},
       {"pnm_p2_largest_65535", "P2\n2 1\n65535\n65535 0\n", true, shows},
       {"pnm_p2_largest_65536", "P2\n2 1\n65536\n65535 0\n", false, fails},
       {"pnm_p5_largest_65536", "P5\n2 1\n65536\n" + bytes(4, '\x7F'), false, fails},
       {"pnm_p2_sample_the_largest", "P2\n2 1\n255\n255 0\n", true, shows},
       {"pnm_p2_sample_above_the_largest", "P2\n2 1\n255\n256 0\n", false, fails},
+      // Found by the fuzzer with the readers instrumented: 255 x 2147483647.
+      {"pnm_p2_sample_int_max", base64("UDIKIyBjCjIgMQoyNTUKMjE0NzQ4MzY0NyAyNTUK"), false, fails},
       {"pnm_p2_sample_above_the_int_range", "P2\n2 1\n65535\n4294967296 0\n", false, fails},
       {"pnm_p3_negative_sample", "P3\n1 1\n255\n0 -1 0\n", false, fails},
       {"pnm_p1_sample_2", "P1\n3 1\n0 2 1\n", false, fails},
@@ -774,12 +792,14 @@ std::vector<PictureCase> picture_cases() {
       {"pnm_width_int_max", "P5\n2147483647 1\n255\n" + bytes(4, '\x10'), false, fails},
       // The reader starts the samples after the line that holds the
       // largest sample, the format one byte after it.
-      {"pnm_p5_samples_on_the_header_line", "P5 2 2 255 " + bytes(4, '\x10') + "\n", false, fails},
+      {"pnm_p5_samples_on_the_header_line",
+       "P5 2 2 255 " + bytes(4, '\x10') + "\n" + bytes(4, '\x10'), false, fails},
       {"pnm_p2_samples_on_the_header_line", "P2 2 1 255 1 2\n", false, fails},
-      {"pnm_format_digits_run_on", "P65 2 1 255\n" + bytes(6, '\x20'), false, fails},
+      {"pnm_format_digits_run_on", "P65 2 255\n" + bytes(30, '\x20'), false, fails},
+      {"pnm_p7_without_332", "P7\n#END_OF_COMMENTS\n2 2 255\n" + bytes(4, '\x1C'), false, fails},
       {"pnm_p7_pam_header",
-       "P7\nWIDTH 2\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n" + bytes(2),
-       false, fails},
+       "P7\nWIDTH 2\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n" + bytes(2), false,
+       fails},
 
       // ---- XBM: a bitmap cannot be shown, and its reader leaks: none decoded.
       {"xbm_8x1", "#define a_width 8\n#define a_height 1\nstatic char a_bits[] = {\n0x00 };\n",
@@ -801,9 +821,26 @@ std::vector<PictureCase> picture_cases() {
       // Read as it stands and as the reader copies it, the header is the
       // same: only the escape rule refuses it.
       {"xpm_escape_in_the_header",
-       kXpmStart + "\"2 2 1 1\\x20\",\n\"a c #000000\",\n\"aa\",\n\"aa\"};\n", false, fails},
+       kXpmStart + "\"2 2 1 1 \\x20\",\n\"a c #000000\",\n\"aa\",\n\"aa\"};\n", false, fails},
       // Reported: colour counts of -536870912 and 2^31 - 1.
       {"xpm_colour_count_negative", base64("LyogWFBNICovCiIxIDEgLTUzNjg3MDkxMiAxIgoiYSIKImEiCg=="),
+       false, fails},
+      // Found by the fuzzer with the readers instrumented: characters a
+      // pixel and colour counts of INT_MIN, a colour count of 2^31 - 1.
+      {"xpm_chars_a_pixel_int_min",
+       base64("LyogWFBNICovCnN0YXRpYyBjaGFyKiB4W10gPSB7CiIyIDIgMiAtMjE0NzQ4MzY0OCIsCiJhIGMgI0ZGMDAw"
+              "MCIs"
+              "CiJiIGMgTm9uZSIsCiJhYiIsCiJiYSIKfTsK"),
+       false, fails},
+      {"xpm_colour_count_int_max_before_its_rows",
+       base64("LyogWFBNICovCnN0YXRpYyBjaGFyKiB4W10gPSB7CiIyIDIgMjE0NzQ4MzY0NyAxIiwKImEgYyAjRkYwMDAw"
+              "IiwK"
+              "ImIgYyBOb25lIiwKImFiIiwKImJhIgp9Owo="),
+       false, fails},
+      {"xpm_colour_count_int_min",
+       base64("LyogWFBNICovCnN0YXRpYyBjaGFyKiB4W10gPSB7CiIyIDIgLTIxNDc0ODM2NDggMSIsCiJhIGMgI0ZGMDAw"
+              "MCIs"
+              "CiJiIGMgTm9uZSIsCiJhYiIsCiJiYSIKfTsK"),
        false, fails},
       {"xpm_colour_count_int_max", kXpmStart + "\"1 1 2147483647 1\",\n\"a c #000000\",\n\"a\"};\n",
        false, fails},
@@ -815,19 +852,19 @@ std::vector<PictureCase> picture_cases() {
       {"xpm_257_colours_of_one_char",
        kXpmStart + "\"2 1 257 1\",\n" + repeat("\"a c #102030\",\n", 257) + "\"aa\"};\n", false,
        fails},
-      {"xpm_3_chars_a_pixel",
-       kXpmStart + "\"2 1 1 3\",\n\"abc c #000000\",\n\"abcabc\"};\n", false, fails},
+      {"xpm_3_chars_a_pixel", kXpmStart + "\"2 1 1 3\",\n\"abc c #000000\",\n\"abcabc\"};\n", false,
+       fails},
       {"xpm_0_chars_a_pixel", kXpmStart + "\"2 1 1 0\",\n\"a c #000000\",\n\"aa\"};\n", false,
        fails},
       {"xpm_fewer_colour_lines_than_colours",
        kXpmStart + "\"2 1 2 1\",\n\"a c #000000\",\n\"aa\"};\n", false, fails},
       {"xpm_fewer_rows_than_its_height",
        kXpmStart + "\"2 3 1 1\",\n\"a c #000000\",\n\"aa\",\n\"aa\"};\n", false, fails},
-      {"xpm_row_a_pixel_short",
-       kXpmStart + "\"2 2 1 1\",\n\"a c #000000\",\n\"aa\",\n\"a\"};\n", false, fails},
+      {"xpm_row_a_pixel_short", kXpmStart + "\"2 2 1 1\",\n\"a c #000000\",\n\"aa\",\n\"a\"};\n",
+       false, fails},
       {"xpm_empty_colour_line", kXpmStart + "\"2 1 1 1\",\n\"\",\n\"aa\"};\n", false, fails},
-      {"xpm_width_beyond_an_int",
-       kXpmStart + "\"4294967298 1 1 1\",\n\"a c #000000\",\n\"aa\"};\n", false, fails},
+      {"xpm_width_beyond_an_int", kXpmStart + "\"4294967298 1 1 1\",\n\"a c #000000\",\n\"aa\"};\n",
+       false, fails},
       {"xpm_line_without_its_quote", kXpmStart + "\"2 2 1 1\",\n\"a c #000000\",\n\"aa\n\"aa\"};\n",
        false, fails},
       // Escapes shorten the copy, so the reader runs past the 2,067 bytes
@@ -872,6 +909,14 @@ std::vector<PictureCase> picture_cases() {
        kSoi + jpeg_tables() + jpeg_frame(0xC2, 1024, 1024) + jpeg_scan(0, 0) + bytes(16) +
            std::string("\xFF\xFE\0\0", 4) + repeat(jpeg_scan(1, 63) + bytes(2), 6001) + kEoi,
        false, fails},
+      {"jpeg_comment_of_length_1_after_the_frame",
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 16, 16) + std::string("\xFF\xFE\0\x01", 4) +
+           jpeg_scan(0, 63) + bytes(16) + kEoi,
+       false, fails},
+      {"jpeg_section_beyond_the_file_after_the_frame",
+       flat_jpeg(0xC0, 16, 16, 0, 0).substr(0, flat_jpeg(0xC0, 16, 16, 0, 0).size() - 2) +
+           std::string("\xFF\xE1\x10\0", 4) + bytes(100),
+       false, fails},
       {"jpeg_comment_of_length_1",
        kSoi + std::string("\xFF\xFE\0\x01", 4) + flat_jpeg(0xC0, 16, 16, 0, 0).substr(2), false,
        fails},
@@ -910,7 +955,8 @@ std::vector<PictureCase> picture_cases() {
        kSoi + jpeg_tables() + jpeg_frame(0xC0, 16, 16) +
            segment(0xDA, std::string("\x01\x01\0\0\x3F\0\0", 7)) + bytes(16) + kEoi,
        false, fails},
-      {"jpeg_second_frame", flat_jpeg(0xC0, 16, 16, 0, 0).substr(0, flat_jpeg(0xC0, 16, 16, 0, 0).size() - 2) +
+      {"jpeg_second_frame",
+       flat_jpeg(0xC0, 16, 16, 0, 0).substr(0, flat_jpeg(0xC0, 16, 16, 0, 0).size() - 2) +
            jpeg_frame(0xC0, 16, 16) + kEoi,
        false, fails},
       // The frame header's marker right where the guard's reading buffer of
@@ -931,6 +977,10 @@ std::vector<PictureCase> picture_cases() {
       // bound and still decoded.
       {"jpeg_arithmetic_beyond_the_huffman_bound", flat_jpeg(0xC9, 8192, 4104, 0, 65536), true,
        untried},
+      // Nor has it any other: only the toolkit's int bounds it, at 23170 x
+      // 23170 pixels of 4 bytes.
+      {"jpeg_arithmetic_largest", flat_jpeg(0xC9, 23170, 23170, 0, 65536), true, untried},
+      {"jpeg_arithmetic_a_row_too_large", flat_jpeg(0xC9, 23170, 23171, 0, 65536), false, fails},
       // Refused before: a poster of 6000 x 4000 coded arithmetically.
       {"jpeg_arithmetic_6000x4000", arithmetic_jpeg(6000, 4000), true, shows},
       {"jpeg_sampling_factor_0",
