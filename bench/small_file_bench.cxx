@@ -1,7 +1,7 @@
 // Showing a small file, whatever it holds: every file of the load guard's
 // tests, and for each format the largest picture the guard lets a file of
 // under 64 KB carry, 6000 x 4000, coded the costliest way (flat JPEG
-// blocks over 64 passes, GIF data of the longest LZW strings, PNG rows
+// blocks over as many passes as the guard allows, GIF data of the longest LZW strings, PNG rows
 // deflated as far as deflate goes and widened to 4 bytes a pixel, RLE rows
 // that end at once), each shown by the
 // main window at the start of a process of its own, then drawn fitted and
@@ -33,6 +33,7 @@
 #include "Dialogs.H"
 #include "Fl_Image_Display.H"
 #include "PictureCases.H"
+#include "picture_guard.H"
 #include "nWindow.H"
 
 using namespace picturecases;
@@ -60,10 +61,24 @@ std::vector<Shown> g_shown;
 // way that costs the decoder the most.
 const int kBoundW = 6000, kBoundH = 4000;
 
-// A flat grey frame: one scan, or a DC scan and 63 AC scans (64 passes over
-// the blocks, the most a file may ask for).
-std::string jpeg_at_the_bound(int marker, int ac_scans) {
-  return flat_jpeg(marker, kBoundW, kBoundH, ac_scans, kSmall - 1);
+// True when the load guard lets BYTES through to the toolkit.
+bool guard_passes(const std::string& bytes) {
+  FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+  if (!f) exit(1);
+  const bool passes = picture_decodable(f);
+  fclose(f);
+  return passes;
+}
+
+// A flat grey frame: one scan, or a DC scan and as many AC scans as the
+// guard lets pass over the blocks.
+std::string jpeg_at_the_bound(int marker, bool progressive) {
+  if (!progressive) return flat_jpeg(marker, kBoundW, kBoundH, 0, kSmall - 1);
+  for (int ac_scans = 63; ac_scans > 0; ac_scans--) {
+    std::string file = flat_jpeg(marker, kBoundW, kBoundH, ac_scans, kSmall - 1);
+    if (guard_passes(file)) return file;
+  }
+  return flat_jpeg(marker, kBoundW, kBoundH, 0, kSmall - 1);
 }
 
 // Cycles of the longest LZW strings, as many as the file holds: the decoder
@@ -226,8 +241,8 @@ int main(int argc, char** argv) {
 
   // The yardstick first: an ordinary large picture, as a camera writes it.
   register_show(kReferenceName, encoded_jpeg(kReferenceW, kReferenceH, 3, false, 90));
-  add_case("jpeg_baseline_at_the_bound", jpeg_at_the_bound(0xC0, 0));
-  add_case("jpeg_progressive_64_passes_at_the_bound", jpeg_at_the_bound(0xC2, 63));
+  add_case("jpeg_baseline_at_the_bound", jpeg_at_the_bound(0xC0, false));
+  add_case("jpeg_progressive_most_passes_at_the_bound", jpeg_at_the_bound(0xC2, true));
   add_case("gif_longest_strings_at_the_bound", gif_at_the_bound());
   add_case("png_at_the_bound", png_at_the_bound(false));
   add_case("png_interlaced_at_the_bound", png_at_the_bound(true));
