@@ -52,15 +52,23 @@ bool rle_reaches_its_end(PictureBytes& in, bool four_bits, long long w, long lon
   }
 }
 
-// The toolkit's 8-bit RLE reader indexes its colour map with every colour
-// byte it reads, and with -1 when it reads one past the end of the file;
-// 4-bit colours are masked to the map. It reads the codes on as long as a
-// row has pixels left: an end of line only reads the next code, an end of
-// bitmap ends the row it is in, and the rows after it take their codes from
-// what follows. Its reading is followed here over the W x H pixels in the
-// order it fills them, runs at a time, and refused when a colour would come
-// from beyond the end of the file.
-bool rle8_colours_inside(PictureBytes& in, long long w, long long h) {
+// Pixels at even places of their row, from the start of the picture to
+// pixel N of rows W wide: the 4-bit reader takes a byte for each of them
+// (it starts every row on the high nibble).
+long long even_places(long long n, long long w) { return n / w * ((w + 1) / 2) + (n % w + 1) / 2; }
+
+// The toolkit's RLE readers read the codes on as long as the picture has
+// pixels left: an end of line only reads the next code, an end of bitmap
+// ends the row it is in, and the rows after it take their codes from what
+// follows, up to the end of the file and past it (where each byte reads as
+// -1). A move becomes a run of x * y * W pixels of colour 0, counted in an
+// int. The 8-bit reader indexes its colour map with every colour byte it
+// reads, and with -1 past the end of the file; 4-bit colours are masked to
+// the map. Their reading is followed here over the W x H pixels in the
+// order they fill them, runs at a time, and refused where a move's count
+// would overflow the int, or an 8-bit colour would come from beyond the
+// end of the file.
+bool rle_read_as_the_reader_does(PictureBytes& in, long long w, long long h, bool four_bits) {
   const long long total = w * h;
   long long done = 0;
   long long count = 0;  // pixels left in the run, as the reader counts them
@@ -79,14 +87,14 @@ bool rle8_colours_inside(PictureBytes& in, long long w, long long h) {
           continue;
         }
         if (b == 2) {
-          // The move becomes a run of colour 0, counted in an int.
-          int32_t x = in.get(), y = in.get();
-          count = (int32_t)((uint32_t)x * (uint32_t)y * (uint32_t)w);
+          const long long moved = (long long)in.get() * in.get() * w;
+          if (moved > INT_MAX || moved < INT_MIN) return false;
+          count = moved;
           colour = 0;
         } else {
           count = b;
           colour = -1;
-          align = (2 - (b & 1)) & 1;
+          align = four_bits ? ((4 - (b & 3)) / 2) & 1 : (2 - (b & 1)) & 1;
         }
       } else {
         count = a;
@@ -97,7 +105,13 @@ bool rle8_colours_inside(PictureBytes& in, long long w, long long h) {
     // again, and the run lasts to the last pixel.
     long long run = total - done;
     if (count > 0 && count < run) run = count;
-    if (colour < 0 && !in.skip(run)) return false;
+    if (colour < 0) {
+      if (!four_bits) {
+        if (!in.skip(run)) return false;
+      } else {
+        in.skip(even_places(done + run, w) - even_places(done, w));
+      }
+    }
     done += run;
     count = count > 0 ? count - run : -1;
   }
@@ -169,6 +183,8 @@ bool bmp_decodable(PictureBytes& in) {
     // height and reads the mask after the rows. It reckons that size in an
     // int, which it must fit.
     if (compression == 0 && bits >= 8 && bits <= 32 && w > 32 / bits) {
+      // (Wider is refused below; this keeps the products here in range.)
+      if (w > INT_MAX / 4) return false;
       const long long bytes = bits / 8;
       const long long rows = (w * bytes + 3) & ~3LL;
       const long long mask_rows = ((w + 7) / 8 + 3) & ~3LL;
@@ -206,7 +222,6 @@ bool bmp_decodable(PictureBytes& in) {
   }
   if (!carried_by_data(in, w, h, w * h, kRlePixelsPerByte * in.left())) return false;
   if (!rle_reaches_its_end(in, rle4, w, h)) return false;
-  if (rle4) return true;
   in.seek(start);
-  return rle8_colours_inside(in, w, h);
+  return rle_read_as_the_reader_does(in, w, h, rle4);
 }

@@ -67,16 +67,16 @@ class PictureBytes {
 // whatever coding packs it into few bytes.
 const long long kAlwaysDecodablePixels = 6000LL * 4000;
 
-// A file smaller than this decodes to no more than kAlwaysDecodablePixels:
-// however densely its coding packs pixels, showing it stays within the
-// cost of one camera picture (a white picture of 8000 x 8000 written in a
-// few kilobytes is refused).
+// A file of at most this many bytes decodes to no more than
+// kAlwaysDecodablePixels: however densely its coding packs pixels, showing
+// it stays within the cost of one camera picture (a white picture of 8000
+// x 8000 written in a few kilobytes is refused).
 const long long kSmallFileBytes = 64 * 1024;
 
 // The density rule: a picture of W x H pixels whose decoding takes NEED
 // units (pixels, blocks, bytes) from data that can carry at most CARRIED of
 // them, in the file read by IN. Pictures up to kAlwaysDecodablePixels pass;
-// larger ones need a file of at least kSmallFileBytes and NEED <= CARRIED.
+// larger ones need a file of more than kSmallFileBytes and NEED <= CARRIED.
 bool carried_by_data(const PictureBytes& in, long long w, long long h, long long need,
                      long long carried);
 

@@ -104,5 +104,5 @@ int PictureBytes::get_line(char* line, int size) {
 bool carried_by_data(const PictureBytes& in, long long w, long long h, long long need,
                      long long carried) {
   if (w * h <= kAlwaysDecodablePixels) return true;
-  return in.size() >= kSmallFileBytes && need <= carried;
+  return in.size() > kSmallFileBytes && need <= carried;
 }

@@ -609,6 +609,45 @@ std::vector<PictureCase> picture_cases() {
            "Qk1EAAAAAAAAAD4AAAAoAAAAQJwAAAIAAAABAAgAAQAAAAYAAAAAAAAAAAAAAAIAAAAAAAAAAAAAAP///wAAAv"
            "//AAE="),
        false, fails},
+      // Found by the fuzzer with the readers instrumented: the reader reads
+      // on after an end of bitmap while rows are left, and meets a move of
+      // 255 x 255 in a picture 40000 wide.
+      {"bmp_rle4_move_after_the_end_of_bitmap",
+       base64("Qk1GAAAAAAAAAD4AAAAoAAAAQJwAAAIAAAABAAQAAgAAAAgAAAAAAAAAAAAAAAIAAAAAAAAAAAAAAP///"
+              "wAAAQAC"
+              "//8AAQ=="),
+       false, fails},
+      {"bmp_rle8_move_after_the_end_of_bitmap",
+       base64("Qk1GAAAAAAAAAD4AAAAoAAAAQJwAAAIAAAABAAgAAQAAAAgAAAAAAAAAAAAAAAIAAAAAAAAAAAAAAP///"
+              "wAAAQAC"
+              "//8AAQ=="),
+       false, fails},
+      // After an end of bitmap in the first of two rows, the second row's
+      // codes: a move of 1 x 1 is read as a run of 2 pixels.
+      {"bmp_rle4_small_move_after_the_end_of_bitmap",
+       bmp_file(2, 2, 4, 2, 0, grey_table(16), std::string("\0\x01\0\x02\x01\x01\0\x01", 8)), true,
+       shows},
+      // An absolute run of 3 pixels at 4 bits takes 2 bytes and no padding;
+      // one byte more would make the next codes a move of 255 x 255.
+      {"bmp_rle4_absolute_run_of_3",
+       bmp_file(40000, 1, 4, 2, 0, grey_table(16),
+                std::string("\0\x03\xAB\xC0\0\0\x02\xFF\xFF\0\0\x01", 12)),
+       true, untried},
+      // The end of bitmap leaves the run of 3 read pixel by pixel with a
+      // pixel to go: the second row takes it from the 4, then reads a run
+      // of 7 whose colour lies beyond the end of the file.
+      {"bmp_rle8_stale_run_after_the_end_of_bitmap",
+       bmp_file(4, 2, 8, 1, 0, grey_table(256),
+                std::string("\0\x03\x01\x02\x03\0\0\x01\x04\x07", 10)),
+       false, fails},
+      // Found by the load fuzzer: the icon test's sizes of a picture
+      // 2^31 - 1 wide, before the guard's own sizes are checked.
+      {"bmp_icon_test_of_the_widest",
+       base64("Qk02AAAAAAAAADYAAAAoAAAA////f////38BACAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"), false,
+       fails},
+      {"bmp_icon_test_of_a_negative_height",
+       base64("Qk02AAAAAAAAADYAAIAoAAAAAkV4aWYAAIABABgAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"), false,
+       fails},
       // Inside a picture 33,100 wide and 256 high, a move of 255 x 255 is
       // one the reader counts as 255 x 255 x 33,100 pixels in an int.
       {"bmp_rle8_move_overflows_the_readers_count",
@@ -889,10 +928,10 @@ std::vector<PictureCase> picture_cases() {
       {"jpeg_tiny_file_huge_picture", flat_jpeg(0xC0, 23000, 23000, 0, 0), false, fails},
       {"jpeg_tiny_file_huge_progressive_picture", flat_jpeg(0xC2, 23000, 23000, 0, 0), false,
        fails},
-      // 8192 x 4096: 524,288 blocks in 65,536 bytes; a row of blocks more
+      // 8192 x 4224: 540,672 blocks in 67,584 bytes; a row of blocks more
       // is beyond.
-      {"jpeg_at_the_bound", flat_jpeg(0xC0, 8192, 4096, 0, 65536), true, untried},
-      {"jpeg_beyond_the_bound", flat_jpeg(0xC0, 8192, 4104, 0, 65536), false, fails},
+      {"jpeg_at_the_bound", flat_jpeg(0xC0, 8192, 4224, 0, 67584), true, untried},
+      {"jpeg_beyond_the_bound", flat_jpeg(0xC0, 8192, 4232, 0, 67584), false, fails},
       {"jpeg_6000x4000_in_little_data", flat_jpeg(0xC0, 6000, 4000, 0, 0), true, untried},
       {"jpeg_6000x4001_in_little_data", flat_jpeg(0xC0, 6000, 4001, 0, 0), false, fails},
       {"jpeg_16_passes", flat_jpeg(0xC2, 64, 64, 15, 0), true, shows},
@@ -969,18 +1008,18 @@ std::vector<PictureCase> picture_cases() {
        kSoi + segment(0xFE, bytes(16377, 'c')) + jpeg_frame(0xC0, 16, 16) + jpeg_tables() +
            jpeg_scan(0, 63) + bytes(16) + kEoi,
        true, shows},
-      // Above 6000 x 4000 a file needs 64 KB: 6000 x 4008 carried with
-      // room to spare in 65,535 bytes and in 65,536.
-      {"jpeg_above_the_size_in_a_small_file", flat_jpeg(0xC0, 6000, 4008, 0, 65535), false, fails},
-      {"jpeg_above_the_size_in_64_kb", flat_jpeg(0xC0, 6000, 4008, 0, 65536), true, untried},
+      // Above 6000 x 4000 a file needs more than 64 KB: 6000 x 4008 carried
+      // with room to spare in 65,536 bytes and in 65,537.
+      {"jpeg_above_the_size_in_64_kb", flat_jpeg(0xC0, 6000, 4008, 0, 65536), false, fails},
+      {"jpeg_above_the_size_beyond_64_kb", flat_jpeg(0xC0, 6000, 4008, 0, 65537), true, untried},
       // Arithmetic coding has no bit-per-block minimum: beyond the Huffman
       // bound and still decoded.
-      {"jpeg_arithmetic_beyond_the_huffman_bound", flat_jpeg(0xC9, 8192, 4104, 0, 65536), true,
+      {"jpeg_arithmetic_beyond_the_huffman_bound", flat_jpeg(0xC9, 8192, 4232, 0, 67584), true,
        untried},
       // Nor has it any other: only the toolkit's int bounds it, at 23170 x
       // 23170 pixels of 4 bytes.
-      {"jpeg_arithmetic_largest", flat_jpeg(0xC9, 23170, 23170, 0, 65536), true, untried},
-      {"jpeg_arithmetic_a_row_too_large", flat_jpeg(0xC9, 23170, 23171, 0, 65536), false, fails},
+      {"jpeg_arithmetic_largest", flat_jpeg(0xC9, 23170, 23170, 0, 65537), true, untried},
+      {"jpeg_arithmetic_a_row_too_large", flat_jpeg(0xC9, 23170, 23171, 0, 65537), false, fails},
       // Refused before: a poster of 6000 x 4000 coded arithmetically.
       {"jpeg_arithmetic_6000x4000", arithmetic_jpeg(6000, 4000), true, shows},
       {"jpeg_sampling_factor_0",
