@@ -1,11 +1,15 @@
 // Showing a small file, whatever it holds: every file of the load guard's
 // tests, and for each format the largest picture the guard lets a file of
-// under 64 KB carry (its decoding the most work per byte: flat JPEG blocks
-// over 64 passes, GIF data of the longest LZW strings, PNG rows deflated
-// as far as deflate goes, RLE rows that end at once), each shown by the
+// under 64 KB carry, 6000 x 4000, coded the costliest way (flat JPEG
+// blocks over as many passes as the guard allows, GIF data of the longest LZW strings, PNG rows
+// deflated as far as deflate goes and widened to 4 bytes a pixel, RLE rows
+// that end at once), each shown by the
 // main window at the start of a process of its own, then drawn fitted and
 // zoomed. Measured: the CPU time of that process and its peak resident
-// memory. Goals: at most 0.5 s and 200 MB for every file.
+// memory, and the same for a real 6000 x 4000 camera-like JPEG shown the
+// same way in the same run. Goals: the small file that costs the most, at
+// most twice the CPU time and twice the peak memory of that picture (a
+// small file may cost what an ordinary large picture costs, not more).
 #include <benchmark/benchmark.h>
 
 #include <FL/Fl.H>
@@ -29,6 +33,7 @@
 #include "Dialogs.H"
 #include "Fl_Image_Display.H"
 #include "PictureCases.H"
+#include "picture_guard.H"
 #include "nWindow.H"
 
 using namespace picturecases;
@@ -36,6 +41,9 @@ using namespace picturecases;
 namespace {
 
 const size_t kSmall = 65536;  // files below this size
+const int kReferenceW = 6000, kReferenceH = 4000;
+const char* const kReferenceName = "reference_jpeg_6000x4000";
+const int kRuns = 3;  // processes per file
 
 struct Shown {
   std::string name;
@@ -48,13 +56,33 @@ std::vector<Shown> g_shown;
 
 // ---- The largest pictures a small file may carry ------------------------
 
-// A grey 8192 x 4088 frame: 523,264 blocks, under 8 for each of 65,535 bytes.
-std::string jpeg_at_the_bound(int marker, int ac_scans) {
-  return flat_jpeg(marker, 8192, 4088, ac_scans, kSmall - 1);
+// A file under 64 KB may decode to as many pixels as a camera picture of
+// 6000 x 4000 holds, however densely it is coded; these code them in the
+// way that costs the decoder the most.
+const int kBoundW = 6000, kBoundH = 4000;
+
+// True when the load guard lets BYTES through to the toolkit.
+bool guard_passes(const std::string& bytes) {
+  FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+  if (!f) exit(1);
+  const bool passes = picture_decodable(f);
+  fclose(f);
+  return passes;
 }
 
-// Cycles of the longest LZW strings, as many as fit, under a picture of
-// 512 pixels per byte of their data.
+// A flat grey frame: one scan, or a DC scan and as many AC scans as the
+// guard lets pass over the blocks.
+std::string jpeg_at_the_bound(int marker, bool progressive) {
+  if (!progressive) return flat_jpeg(marker, kBoundW, kBoundH, 0, kSmall - 1);
+  for (int ac_scans = 63; ac_scans > 0; ac_scans--) {
+    std::string file = flat_jpeg(marker, kBoundW, kBoundH, ac_scans, kSmall - 1);
+    if (guard_passes(file)) return file;
+  }
+  return flat_jpeg(marker, kBoundW, kBoundH, 0, kSmall - 1);
+}
+
+// Cycles of the longest LZW strings, as many as the file holds: the decoder
+// writes every string, going round the picture again when it is full.
 std::string gif_at_the_bound() {
   std::vector<int> codes;
   std::string best;
@@ -64,53 +92,40 @@ std::string gif_at_the_bound() {
     codes.insert(codes.end(), more.begin(), more.end());
     std::vector<int> all = codes;
     all.push_back(kGifEnd);
-    // The data bytes are about the file less its headers.
-    std::string probe = gif_file(8192, 1, all);
-    size_t data = probe.size() - probe.size() / 256 - 40;
-    std::string file = gif_file(8192, (unsigned)(512 * data / 8192), all);
+    std::string file = gif_file(kBoundW, kBoundH, all);
     if (file.size() >= kSmall) return best;
     best = file;
   }
 }
 
-// Zero rows of grey deflated by zlib at its best, as many rows as keep the
-// file small and the rows within 1032 bytes a byte of data (both grow with
-// the rows, so the largest such picture is found by halving).
-std::string png_at_the_bound(bool interlaced) {
-  const int w = 8192;
-  auto file_of = [&](int h, bool* within) {
-    std::string raw(png_rows_size(w, h, 8, 0, interlaced), '\0');
-    uLongf size = compressBound(raw.size());
-    std::string z(size, '\0');
-    if (compress2((Bytef*)&z[0], &size, (const Bytef*)raw.data(), raw.size(), 9) != Z_OK) exit(1);
-    z.resize(size);
-    std::string file = png_file(w, h, 8, 0, interlaced, z);
-    *within = file.size() < kSmall && raw.size() <= 1032 * z.size();
-    return file;
+std::string png_chunk(const std::string& type, const std::string& data) {
+  auto be32 = [](uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)};
   };
-  int low = 1, high = 16384;  // a picture of LOW rows is within, one of HIGH is not
-  while (high - low > 1) {
-    int mid = (low + high) / 2;
-    bool within;
-    file_of(mid, &within);
-    (within ? low : high) = mid;
-  }
-  bool within;
-  return file_of(low, &within);
+  const std::string body = type + data;
+  return be32((uint32_t)data.size()) + body +
+         be32((uint32_t)crc32(0, (const Bytef*)body.data(), (uInt)body.size()));
 }
 
-// 8-bit RLE rows that each end at once: 128 pixels a byte of the data.
+// A 1-bit palette picture with a transparent colour, which the toolkit
+// widens to 4 bytes a pixel, its zero rows deflated by zlib at its best.
+std::string png_at_the_bound(bool interlaced) {
+  std::string raw(png_rows_size(kBoundW, kBoundH, 1, 3, interlaced), '\0');
+  uLongf size = compressBound(raw.size());
+  std::string z(size, '\0');
+  if (compress2((Bytef*)&z[0], &size, (const Bytef*)raw.data(), raw.size(), 9) != Z_OK) exit(1);
+  z.resize(size);
+  return png_file(kBoundW, kBoundH, 1, 3, interlaced, z, png_chunk("tRNS", std::string(1, '\0')));
+}
+
+// 8-bit RLE rows that each end at once.
 std::string bmp_rle8_at_the_bound() {
-  const std::string table = grey_table(256);
-  const size_t data = kSmall - 1 - 14 - 40 - table.size();
-  const int w = 8192, h = (int)(128 * data / w);
   std::string codes;
-  for (int y = 0; y < h; y++) codes += std::string("\0\x01", 2);
-  codes.resize(data, '\0');
-  return bmp_file(w, h, 8, 1, 0, table, codes);
+  for (int y = 0; y < kBoundH; y++) codes += std::string("\0\x01", 2);
+  return bmp_file(kBoundW, kBoundH, 8, 1, 0, grey_table(256), codes);
 }
 
-// A text PNM of one byte a sample and an XPM of one character a pixel.
+// A text PNM and an XPM need a byte a pixel: 250 x 250 of them.
 std::string pnm_at_the_bound() {
   std::string head = "P2\n250 250\n255\n";
   return head + std::string(250 * 250, '7');
@@ -180,16 +195,24 @@ Shown show_in_a_process(const std::string& name, const std::string& bytes) {
   return s;
 }
 
-void add_case(const std::string& name, const std::string& bytes) {
-  if (bytes.empty() || bytes.size() >= kSmall) {
-    fprintf(stderr, "%s: %zu bytes, not a small file\n", name.c_str(), bytes.size());
-    exit(1);
+// The least of a few runs: what the file costs, without what the machine's
+// other work added to one of them. A process that died ends the runs.
+Shown cheapest_show(const std::string& name, const std::string& bytes) {
+  Shown best;
+  for (int i = 0; i < kRuns; i++) {
+    Shown s = show_in_a_process(name, bytes);
+    if (i == 0 || s.cpu_s == 0 || s.cpu_s < best.cpu_s) best = s;
+    if (best.cpu_s == 0) break;
   }
+  return best;
+}
+
+void register_show(const std::string& name, const std::string& bytes) {
   benchmark::RegisterBenchmark(("BM_ShowSmallFile/" + name).c_str(),
                                [name, bytes](benchmark::State& state) {
                                  Shown s;
                                  for (auto _ : state) {
-                                   s = show_in_a_process(name, bytes);
+                                   s = cheapest_show(name, bytes);
                                    state.SetIterationTime(s.cpu_s);
                                  }
                                  if (s.info[0] == '(') state.SkipWithError(s.info.c_str());
@@ -202,14 +225,24 @@ void add_case(const std::string& name, const std::string& bytes) {
       ->Unit(benchmark::kMillisecond);
 }
 
+void add_case(const std::string& name, const std::string& bytes) {
+  if (bytes.size() >= kSmall) {
+    fprintf(stderr, "%s: %zu bytes, not a small file\n", name.c_str(), bytes.size());
+    exit(1);
+  }
+  register_show(name, bytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   g_folder = benchreport::temp_folder("picscriber-small-file-bench");
   setenv("HOME", g_folder.c_str(), 1);
 
-  add_case("jpeg_baseline_at_the_bound", jpeg_at_the_bound(0xC0, 0));
-  add_case("jpeg_progressive_64_passes_at_the_bound", jpeg_at_the_bound(0xC2, 63));
+  // The yardstick first: an ordinary large picture, as a camera writes it.
+  register_show(kReferenceName, encoded_jpeg(kReferenceW, kReferenceH, 3, false, 90));
+  add_case("jpeg_baseline_at_the_bound", jpeg_at_the_bound(0xC0, false));
+  add_case("jpeg_progressive_most_passes_at_the_bound", jpeg_at_the_bound(0xC2, true));
   add_case("gif_longest_strings_at_the_bound", gif_at_the_bound());
   add_case("png_at_the_bound", png_at_the_bound(false));
   add_case("png_interlaced_at_the_bound", png_at_the_bound(true));
@@ -223,25 +256,30 @@ int main(int argc, char** argv) {
 
   const Shown* cpu = nullptr;
   const Shown* memory = nullptr;
-  const Shown* plain = nullptr;
+  const Shown* reference = nullptr;
   int died = 0;
   for (const Shown& s : g_shown) {
     if (s.cpu_s == 0) died++;
+    if (s.name == kReferenceName) {
+      reference = &s;
+      continue;
+    }
     if (!cpu || s.cpu_s > cpu->cpu_s) cpu = &s;
     if (!memory || s.peak_mb > memory->peak_mb) memory = &s;
-    if (s.name == "png_rgb") plain = &s;
   }
-  if (cpu && memory && plain && died == 0) {
-    benchreport::goal("small_file_cpu_seconds", cpu->cpu_s, 0.5,
-                      benchreport::text("%zu files; the most: %s, %.3f s (%s); a 3 x 2 PNG: %.3f s",
-                                        g_shown.size(), cpu->name.c_str(), cpu->cpu_s,
-                                        cpu->info.c_str(), plain->cpu_s));
-    benchreport::goal(
-        "small_file_peak_mb", memory->peak_mb, 200,
-        benchreport::text("the most: %s, %.1f MB (%s); a 3 x 2 PNG: %.1f MB", memory->name.c_str(),
-                          memory->peak_mb, memory->info.c_str(), plain->peak_mb));
+  if (cpu && memory && reference && died == 0) {
+    benchreport::ratio_goal(
+        "small_file_cpu_vs_6000x4000_jpeg", cpu->cpu_s, reference->cpu_s, 2,
+        benchreport::text("%zu small files; the most: %s, %.3f s (%s); the %d x %d JPEG: %.3f s",
+                          g_shown.size() - 1, cpu->name.c_str(), cpu->cpu_s, cpu->info.c_str(),
+                          kReferenceW, kReferenceH, reference->cpu_s));
+    benchreport::ratio_goal(
+        "small_file_peak_memory_vs_6000x4000_jpeg", memory->peak_mb, reference->peak_mb, 2,
+        benchreport::text("the most: %s, %.1f MB (%s); the %d x %d JPEG: %.1f MB",
+                          memory->name.c_str(), memory->peak_mb, memory->info.c_str(), kReferenceW,
+                          kReferenceH, reference->peak_mb));
   } else {
-    benchreport::ratio_goal("small_file_cpu_seconds", 0, 1, 0.5,
+    benchreport::ratio_goal("small_file_cpu_vs_6000x4000_jpeg", 0, 1, 2,
                             benchreport::text("%d of %zu processes died", died, g_shown.size()));
   }
   benchreport::remove_folder(g_folder);

@@ -1,0 +1,72 @@
+// libFuzzer target: bytes, written as a file, through the part of the load
+// road that decodes them: the section reader for the frame size, the load
+// guard, the toolkit's shared-image cache with every reader registered, and
+// the picture widget's conversion of a pixmap to RGB. Nothing is drawn and
+// no window is shown, so each input costs a fraction of what load_fuzz
+// spends on it and a run reaches further into the readers in the same time.
+// (The pixmap conversion still asks the X server to parse colour names, so
+// a display is opened.)
+#include <FL/Fl.H>
+#include <FL/Fl_Shared_Image.H>
+#include <FL/x.H>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "ExifFacts.H"
+#include "Fl_Image_Display.H"
+#include "JpegExifReader.H"
+#include "picture_load.H"
+
+namespace {
+
+Fl_Image_Display* display;
+std::string path;
+
+void quiet(const char*, ...) {}
+
+bool write_file(const unsigned char* data, size_t size) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = fwrite(data, 1, size, f) == size;
+  return fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!freopen("/dev/null", "w", stdout)) abort();
+  Fl::warning = quiet;
+  Fl::error = quiet;
+  fl_register_images();
+  fl_open_display();
+  // A widget in no window: handing it a picture converts a pixmap, as the
+  // main window's display does, and draws nothing.
+  display = new Fl_Image_Display(0, 0, 385, 250);
+  char folder[] = "/tmp/picscriber-decode-fuzz-XXXXXX";
+  if (!mkdtemp(folder)) abort();
+  path = std::string(folder) + "/picture.jpg";
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+  if (!write_file(data, size)) abort();
+  ExifFacts facts;
+  memset(&facts, 0, sizeof facts);
+  {
+    JpegExifReader reader(&facts);
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+      reader.read_sections(f);
+      fclose(f);
+    }
+  }
+  Fl_Shared_Image* image = load_picture(path.c_str(), facts.width, facts.height);
+  display->picture(image);
+  display->picture(nullptr);
+  if (image) image->release();
+  return 0;
+}
