@@ -18,10 +18,8 @@
 
 #include <string>
 
-#include "ExifFacts.H"
 #include "Fl_Image_Display.H"
-#include "JpegExifReader.H"
-#include "picture_load.H"
+#include "load_road.H"
 
 namespace {
 
@@ -41,17 +39,6 @@ Fl_Window* window;
 FuzzDisplay* display;
 Fl_Offscreen offscreen;
 std::string path;
-
-// The readers report damaged files through the toolkit's warning and error
-// calls, which would flood the log.
-void quiet(const char*, ...) {}
-
-bool write_file(const unsigned char* data, size_t size) {
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = fwrite(data, 1, size, f) == size;
-  return fclose(f) == 0 && ok;
-}
 
 }  // namespace
 
@@ -77,17 +64,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-  if (!write_file(data, size)) abort();
-  ExifFacts facts;
-  memset(&facts, 0, sizeof facts);
-  {
-    JpegExifReader reader(&facts);
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-      reader.read_sections(f);
-      fclose(f);
-    }
-  }
-  Fl_Shared_Image* image = load_picture(path.c_str(), facts.width, facts.height);
+  if (!write_file(path, data, size)) abort();
+  Fl_Shared_Image* image = read_and_load(path);
   display->picture(image);
   fl_begin_offscreen(offscreen);
   display->draw_all();
