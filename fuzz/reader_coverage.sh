@@ -21,7 +21,7 @@ fi
 log=$(mktemp)
 "$fuzzer" -runs=0 -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_coverage=1 "$@" \
   >"$log" 2>&1 || { tail -n 40 "$log"; rm -f "$log"; exit 1; }
-grep -E '^#[0-9]+ +DONE' "$log" || true
+grep -E '^#[0-9]+[[:space:]]+DONE' "$log" || true
 # COVERED_FUNC: hits: N edges: A/B NAME FILE:LINE, once per function.
 grep -E '^(UN)?COVERED_FUNC: ' "$log" | sort -u | awk '
   {
