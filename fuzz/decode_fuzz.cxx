@@ -28,11 +28,7 @@ std::string path;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!freopen("/dev/null", "w", stdout)) abort();
-  Fl::warning = quiet;
-  Fl::error = quiet;
-  fl_register_images();
-  fl_open_display();
+  start_load_road();
   // A widget in no window: handing it a picture converts a pixmap, as the
   // main window's display does, and draws nothing.
   display = new Fl_Image_Display(0, 0, 385, 250);

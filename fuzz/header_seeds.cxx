@@ -1,6 +1,7 @@
 #include "header_seeds.H"
 
 #include <stdint.h>
+#include <zlib.h>
 
 #include <set>
 #include <string>
@@ -38,22 +39,14 @@ struct Piece {
 
 const size_t kMaxFile = 65536;  // the load fuzzers' largest input
 
+// PNG's chunk check, as zlib computes it.
 uint32_t crc32(const std::string& data) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : data) {
-    c ^= b;
-    for (int k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-  }
-  return c ^ 0xFFFFFFFFu;
+  return (uint32_t)::crc32(0L, (const Bytef*)data.data(), (uInt)data.size());
 }
 
+// The zlib stream's check, as zlib computes it.
 uint32_t adler32(const std::string& data) {
-  uint32_t a = 1, b = 0;
-  for (unsigned char c : data) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  return b << 16 | a;
+  return (uint32_t)::adler32(1L, (const Bytef*)data.data(), (uInt)data.size());
 }
 
 std::string be(uint64_t v, int n) {

@@ -43,13 +43,8 @@ std::string path;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The section reader prints two of its failures on standard output.
-  if (!freopen("/dev/null", "w", stdout)) abort();
-  Fl::warning = quiet;
-  Fl::error = quiet;
-  fl_register_images();
+  start_load_road();
   Fl_Image_Display::display_gamma(2.2f);
-  fl_open_display();
   window = new Fl_Window(600, 405, "load fuzz");
   display = new FuzzDisplay();
   window->end();

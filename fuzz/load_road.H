@@ -4,9 +4,12 @@
 #ifndef load_road_H
 #define load_road_H
 
+#include <FL/Fl.H>
 #include <FL/Fl_Shared_Image.H>
+#include <FL/x.H>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -18,6 +21,18 @@
 // The readers report damaged files through the toolkit's warning and error
 // calls, which would flood the log.
 inline void quiet(const char*, ...) {}
+
+// What both fuzzers set up once: the section reader prints two of its
+// failures on standard output, the readers' warnings are silenced, every
+// reader is registered and the display (the pixmap conversion parses colour
+// names through it) is opened.
+inline void start_load_road() {
+  if (!freopen("/dev/null", "w", stdout)) abort();
+  Fl::warning = quiet;
+  Fl::error = quiet;
+  fl_register_images();
+  fl_open_display();
+}
 
 inline bool write_file(const std::string& path, const unsigned char* data, size_t size) {
   FILE* f = fopen(path.c_str(), "wb");

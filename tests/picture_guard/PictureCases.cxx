@@ -46,13 +46,9 @@ std::string base64(const std::string& text) {
 
 // ---- PNG --------------------------------------------------------------------
 
+// PNG's chunk check, as zlib computes it.
 uint32_t crc32(const std::string& data) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : data) {
-    c ^= b;
-    for (int k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-  }
-  return c ^ 0xFFFFFFFFu;
+  return (uint32_t)::crc32(0L, (const Bytef*)data.data(), (uInt)data.size());
 }
 
 std::string png_chunk(const std::string& type, const std::string& data) {
