@@ -15,11 +15,14 @@
 namespace settings_file {
 
 // The per-user files the program has the toolkit read, under HOME: its own
-// store and the toolkit's options (which the choosers and inputs consult).
+// store, the toolkit's options (which the choosers and inputs consult) and
+// the toolkit's file chooser's own settings (read and written each time
+// its chooser shows).
 // "" when HOME is unset or empty (the toolkit then uses its system folder,
 // which is not the user's to repair).
 std::string program_file();  // $HOME/.fltk/qorvalex/picscr.prefs
 std::string options_file();  // $HOME/.fltk/fltk.org/fltk.prefs
+std::string chooser_file();  // $HOME/.fltk/fltk.org/filechooser.prefs
 
 // True when the N bytes are lines the toolkit's writer makes: a comment
 // (";..."), an empty line, a group line ("[.]" or "[./name]" with no empty

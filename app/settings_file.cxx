@@ -70,6 +70,7 @@ bool group_line(const char* s, size_t n) {
 
 std::string program_file() { return under_home("/.fltk/qorvalex/picscr.prefs"); }
 std::string options_file() { return under_home("/.fltk/fltk.org/fltk.prefs"); }
+std::string chooser_file() { return under_home("/.fltk/fltk.org/filechooser.prefs"); }
 
 bool well_formed(const char* bytes, size_t n) {
   bool in_group = false;  // a group line came: entries may follow
