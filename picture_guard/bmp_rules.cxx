@@ -1,6 +1,6 @@
 // The load guard's rules for BMP files.
 #include "picture_guard.H"
-#include "reading_and_bounds.H"
+#include "format_rules.H"
 
 #include <stdint.h>
 
@@ -119,6 +119,9 @@ bool rle_read_as_the_reader_does(PictureBytes& in, long long w, long long h, boo
 }
 
 }  // namespace
+
+// "BM".
+Signature bmp_signature(const unsigned char* head, size_t n) { return starts_with(head, n, "BM", 2); }
 
 // BMP, all numbers little-endian:
 //

@@ -1,6 +1,6 @@
 // The load guard's rules for GIF files.
 #include "picture_guard.H"
-#include "reading_and_bounds.H"
+#include "format_rules.H"
 
 namespace {
 
@@ -97,6 +97,12 @@ bool lzw_stays_in_tables(PictureBytes& in, int min_code_size, int colours) {
 }
 
 }  // namespace
+
+// "GIF87a" or "GIF89a".
+Signature gif_signature(const unsigned char* head, size_t n) {
+  const Signature old = starts_with(head, n, "GIF87a", 6);
+  return old != Signature::no ? old : starts_with(head, n, "GIF89a", 6);
+}
 
 // GIF, numbers little-endian:
 //

@@ -2,7 +2,7 @@
 // decoder finds it.
 #include "JpegExifCodes.H"
 #include "picture_guard.H"
-#include "reading_and_bounds.H"
+#include "format_rules.H"
 
 namespace {
 
@@ -131,6 +131,14 @@ bool read_frame(PictureBytes& in, Frame* f) {
 }
 
 }  // namespace
+
+// 0xFF 0xD8 0xFF, then a marker code from 0xC0 to 0xFE.
+Signature jpeg_signature(const unsigned char* head, size_t n) {
+  const Signature t = starts_with(head, n, "\xFF\xD8\xFF", 3);
+  if (t != Signature::yes) return t;
+  if (n < 4) return Signature::unsure;
+  return head[3] >= 0xC0 && head[3] <= 0xFE ? Signature::yes : Signature::no;
+}
 
 int jpeg_frame_size(FILE* file, int* w, int* h) {
   PictureBytes in(file);

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "reading_and_bounds.H"
+#include "format_rules.H"
 
 const char kModelledReadersVersion[] = PICTURE_GUARD_READERS_VERSION;
 
@@ -13,37 +13,8 @@ bool picture_size_fits(long long w, long long h) {
 
 namespace {
 
-// The readers in the order the cache tries them, each with the bytes its
-// test compares at the start of the file.
+// The readers in the order the cache tries them.
 enum class Reader { none, xbm, xpm, gif, bmp, pnm, png, jpeg };
-
-// What the test of one reader says about a file whose first N bytes (of
-// the 64 it reads) are HEAD.
-enum class Test { no, yes, unsure };
-
-Test starts_with(const unsigned char* head, size_t n, const char* sig, size_t len) {
-  for (size_t i = 0; i < len; i++) {
-    if (i >= n) return Test::unsure;
-    if (head[i] != (unsigned char)sig[i]) return Test::no;
-  }
-  return Test::yes;
-}
-
-// "P1" to "P7".
-Test pnm_test(const unsigned char* head, size_t n) {
-  if (n < 1) return Test::unsure;
-  if (head[0] != 'P') return Test::no;
-  if (n < 2) return Test::unsure;
-  return head[1] >= '1' && head[1] <= '7' ? Test::yes : Test::no;
-}
-
-// 0xFF 0xD8 0xFF, then a marker code from 0xC0 to 0xFE.
-Test jpeg_test(const unsigned char* head, size_t n) {
-  Test t = starts_with(head, n, "\xFF\xD8\xFF", 3);
-  if (t != Test::yes) return t;
-  if (n < 4) return Test::unsure;
-  return head[3] >= 0xC0 && head[3] <= 0xFE ? Test::yes : Test::no;
-}
 
 // The cache reads the first 64 bytes of the file into a buffer it does not
 // clear, and compares them: "#define" picks XBM and "/* XPM */" XPM, then
@@ -54,20 +25,16 @@ Test jpeg_test(const unsigned char* head, size_t n) {
 bool cache_reader(const unsigned char* head, size_t n, Reader* reader) {
   const struct {
     Reader reader;
-    Test test;
+    Signature test;
   } tests[] = {
-      {Reader::xbm, starts_with(head, n, "#define", 7)},
-      {Reader::xpm, starts_with(head, n, "/* XPM */", 9)},
-      {Reader::gif, starts_with(head, n, "GIF87a", 6)},
-      {Reader::gif, starts_with(head, n, "GIF89a", 6)},
-      {Reader::bmp, starts_with(head, n, "BM", 2)},
-      {Reader::pnm, pnm_test(head, n)},
-      {Reader::png, starts_with(head, n, "\x89PNG", 4)},
-      {Reader::jpeg, jpeg_test(head, n)},
+      {Reader::xbm, xbm_signature(head, n)}, {Reader::xpm, xpm_signature(head, n)},
+      {Reader::gif, gif_signature(head, n)}, {Reader::bmp, bmp_signature(head, n)},
+      {Reader::pnm, pnm_signature(head, n)}, {Reader::png, png_signature(head, n)},
+      {Reader::jpeg, jpeg_signature(head, n)},
   };
   for (const auto& t : tests) {
-    if (t.test == Test::unsure) return false;
-    if (t.test == Test::yes) {
+    if (t.test == Signature::unsure) return false;
+    if (t.test == Signature::yes) {
       *reader = t.reader;
       return true;
     }
@@ -77,6 +44,11 @@ bool cache_reader(const unsigned char* head, size_t n, Reader* reader) {
 }
 
 }  // namespace
+
+// An XBM bitmap's own test: "#define".
+Signature xbm_signature(const unsigned char* head, size_t n) {
+  return starts_with(head, n, "#define", 7);
+}
 
 bool picture_decodable(FILE* f) {
   PictureBytes in(f);

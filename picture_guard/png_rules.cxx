@@ -1,6 +1,6 @@
 // The load guard's rules for PNG files.
 #include "picture_guard.H"
-#include "reading_and_bounds.H"
+#include "format_rules.H"
 
 #include <cstring>
 
@@ -38,6 +38,11 @@ bool read_type(PictureBytes& in, char type[4]) {
 }
 
 }  // namespace
+
+// 0x89 "PNG": the cache compares only these four bytes of the signature.
+Signature png_signature(const unsigned char* head, size_t n) {
+  return starts_with(head, n, "\x89PNG", 4);
+}
 
 // PNG, read by the PNG library; IHDR is the first chunk and comes once:
 //

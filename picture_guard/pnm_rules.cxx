@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "picture_guard.H"
-#include "reading_and_bounds.H"
+#include "format_rules.H"
 
 namespace {
 
@@ -72,6 +72,14 @@ bool text_samples(PictureBytes& in, long long count, long long largest) {
 }
 
 }  // namespace
+
+// "P1" to "P7".
+Signature pnm_signature(const unsigned char* head, size_t n) {
+  if (n < 1) return Signature::unsure;
+  if (head[0] != 'P') return Signature::no;
+  if (n < 2) return Signature::unsure;
+  return head[1] >= '1' && head[1] <= '7' ? Signature::yes : Signature::no;
+}
 
 // PNM, a text header:
 //

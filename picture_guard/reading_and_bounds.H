@@ -1,9 +1,8 @@
 // What every format's rules share: a picture file read forward through a
 // buffer, the way the toolkit's image readers see it (a read past the end
 // gives -1, which the readers' (unsigned char)getc() takes as 0xFF), with
-// the file's size known before any rule is checked against it; the bounds
-// on a picture's size and on what decoding it may cost; and the check of
-// each format, one file each (gif_rules.cxx and so on).
+// the file's size known before any rule is checked against it; and the
+// bounds on a picture's size and on what decoding it may cost.
 #ifndef reading_and_bounds_H
 #define reading_and_bounds_H
 
@@ -80,15 +79,16 @@ const long long kSmallFileBytes = 64 * 1024;
 bool carried_by_data(const PictureBytes& in, long long w, long long h, long long need,
                      long long carried);
 
-// ---- The formats ------------------------------------------------------------
+// The most that showing one picture may allocate, whatever its format:
+// the toolkit's picture buffer (width x height x the channels it makes)
+// and the decoder's own buffers that grow with the picture (libjpeg's
+// coefficients of the whole picture for a progressive or multi-scan
+// frame). A real camera picture of 14,204 x 10,652 (151 million pixels,
+// the largest sensor sold) needs some 454 MB as RGB, and twice that as a
+// progressive JPEG in 4:2:0.
+const long long kMostDecodeBytes = 1LL << 30;
 
-// Each reads the file through IN from its start and answers whether the
-// toolkit's reader for that format may have it.
-bool gif_decodable(PictureBytes& in);
-bool bmp_decodable(PictureBytes& in);
-bool pnm_decodable(PictureBytes& in);
-bool xpm_decodable(PictureBytes& in);
-bool png_decodable(PictureBytes& in);
-bool jpeg_decodable(PictureBytes& in);
+// True when BYTES are within kMostDecodeBytes.
+inline bool decode_fits(long long bytes) { return bytes >= 0 && bytes <= kMostDecodeBytes; }
 
 #endif

@@ -1,6 +1,6 @@
 // The load guard's rules for XPM files.
 #include "picture_guard.H"
-#include "reading_and_bounds.H"
+#include "format_rules.H"
 
 #include <climits>
 #include <cstring>
@@ -84,6 +84,11 @@ bool header_numbers(const char* p, long long v[4]) {
 }
 
 }  // namespace
+
+// "/* XPM */".
+Signature xpm_signature(const unsigned char* head, size_t n) {
+  return starts_with(head, n, "/* XPM */", 9);
+}
 
 // XPM, C text:
 //
