@@ -1,11 +1,13 @@
 // Looking at a preferences file before the toolkit reads it. The toolkit's
 // reader trusts the file: a line its writer never makes (a lone "[", a
 // group line without "./", a broken escape, a line longer than its read
-// buffer) crashes it or makes it read past its memory, and a named pipe in
-// the file's place blocks the start for good. So the file is read by the
-// toolkit only when it is a regular file made only of the lines the
-// toolkit itself writes; anything else is moved aside, its bytes kept, and
-// the toolkit then finds no file, as at a first start.
+// buffer, a note followed by continuation lines, a name longer than its
+// name buffer) crashes it or makes it read past its memory, its time grows
+// with the square of the entries, and a named pipe in the file's place
+// blocks it for good. So the file is read by the toolkit only when it is a
+// regular file, within bounds, made only of the lines the toolkit itself
+// writes; anything else, and a file that cannot be read, is moved aside,
+// its bytes kept, and the toolkit then finds no file, as at a first start.
 #ifndef settings_file_H
 #define settings_file_H
 

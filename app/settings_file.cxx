@@ -88,9 +88,9 @@ bool well_formed(const char* bytes, size_t n) {
   if (n > most_bytes || n < first + 1 || memcmp(bytes, first_line, first) != 0 ||
       bytes[first] != '\n')
     return false;
-  bool in_group = false;  // a group line came: entries may follow
-  bool in_entry = false;  // the last line was an entry or a continuation
-  size_t entries = 0;     // entries, notes and groups
+  bool in_group = false;     // a group line came: entries may follow
+  bool in_entry = false;     // the last line was an entry or a continuation
+  size_t entries = 0;        // entries, notes and groups
   size_t continuations = 0;  // of the current entry
   Escapes value;
   size_t pos = 0;
@@ -124,8 +124,7 @@ bool well_formed(const char* bytes, size_t n) {
       continue;
     }
     const char* colon = (const char*)memchr(line, ':', len);
-    if (!in_group || !colon || colon == line || (size_t)(colon - line) > longest_name)
-      return false;
+    if (!in_group || !colon || colon == line || (size_t)(colon - line) > longest_name) return false;
     value.start();
     for (const char* c = colon + 1; c < line + len; c++)
       if (!value.take(*c)) return false;

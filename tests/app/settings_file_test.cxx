@@ -288,8 +288,8 @@ TEST_F(SettingsFile, WhatCannotBeReadOrIsTooLargeIsNotHandedOn) {
     ASSERT_EQ(truncate(prefs_file().c_str(), size), 0);
     messages.clear();
     open(false);
-    EXPECT_EQ(messages, std::vector<std::string>{message_for(prefs_file(), "too large",
-                                                             prefs_file() + ".damaged")});
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            message_for(prefs_file(), "too large", prefs_file() + ".damaged")});
     close();
     remove((prefs_file() + ".damaged").c_str());
   }
