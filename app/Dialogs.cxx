@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "damaged_settings.H"
+
 namespace {
 
 // The toolkit's own chooser (used where GTK is absent) checks its file name
@@ -89,6 +91,8 @@ int Dialogs::choose(int type, const char* title, const char* filter, char* out, 
   if (chooser_hook) {
     r = chooser_hook(type, title, filter, chosen);
   } else {
+    // The toolkit's chooser reads its own settings file when it is first made.
+    if (!damaged_settings::before_chooser()) return -1;
     Fl_Native_File_Chooser fc;
     fc.type(type);
     fc.title(title);

@@ -3,6 +3,8 @@
 #include "Dialogs.H"
 #include "path_size.H"
 #include "settings.H"
+#include "settings_file.H"
+#include "settings_save.H"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -63,7 +65,7 @@ void PrefWindow::browse() {
 void PrefWindow::save() {
   prefs->set(settings::captfile_r, file_input->value());
   settings::store_flag(prefs, settings::lookcatrate, catrate_check->value() != 0);
-  prefs->flush();
+  settings_save::rewrite(settings_file::program_file(), *prefs, [this] { prefs->flush(); });
   hide();
 }
 

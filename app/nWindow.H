@@ -73,6 +73,9 @@ class nWindow : public Fl_Double_Window {
   void setup_widgets();
   void read_prefs();
   void quit();
+  // Destroys the store (which writes its file) so that a failed write
+  // leaves the file as it was.
+  void close_store();
   void set_readonly(Fl_Input* in);
 
   // Caption database (caption_database.cxx).

@@ -20,34 +20,9 @@
 #include "Dialogs.H"
 #include "WindowIcon.H"
 #include "settings.H"
+#include "damaged_settings.H"
 #include "settings_file.H"
-
-namespace {
-
-// Moves a damaged preferences file aside before the toolkit reads it (see
-// settings_file.H) and gives the message that says so, "" when both files
-// were fine. A file that is damaged but cannot be moved would crash the
-// toolkit: the program says so and ends instead.
-std::string set_aside_damaged_settings() {
-  std::string said;
-  for (const std::string& path : {settings_file::program_file(), settings_file::options_file()}) {
-    settings_file::Check c = settings_file::check_and_set_aside(path);
-    if (c.outcome == settings_file::Outcome::kept) continue;
-    if (c.outcome == settings_file::Outcome::stuck) {
-      Dialogs::message(
-          "The settings file\n%s\nwas %s and could not be moved aside (%s).\n"
-          "Picscriber cannot start with it.",
-          path.c_str(), c.what.c_str(), c.reason.c_str());
-      exit(1);
-    }
-    said += "The settings file\n" + path + "\nwas " + c.what + " and has been moved to\n" +
-            c.moved_to + "\n";
-  }
-  if (!said.empty()) said += "Picscriber starts with default settings.";
-  return said;
-}
-
-}  // namespace
+#include "settings_save.H"
 
 nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
     : Fl_Double_Window(w, h, label),
@@ -81,7 +56,7 @@ nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
   WindowIcon::attach(this);
 
   // Before the toolkit reads either file.
-  const std::string set_aside = set_aside_damaged_settings();
+  const std::string set_aside = damaged_settings::set_aside_at_start();
   prefs = new Fl_Preferences(Fl_Preferences::USER, "qorvalex", "picscr");
   // Without this the close box and Escape would only hide the window and
   // store nothing.
@@ -110,8 +85,7 @@ nWindow::nWindow(int w, int h, const char* label, int argc, char** argv)
 nWindow::~nWindow() {
   // quit() normally has destroyed the store already; a window destroyed
   // without quitting must not leak it.
-  delete prefs;
-  prefs = nullptr;
+  close_store();
   if (image) {
     display->picture(nullptr);
     image->release();
@@ -176,10 +150,18 @@ void nWindow::quit() {
     // find_path() reuses its buffer; set() copies the text at once.
     prefs->set(settings::lastpic, tree->find_path(tree->get_selected(1)));
     prefs->set(settings::lastdir, root_in->value());
-    delete prefs;  // writes the file when a value changed
-    prefs = nullptr;
   }
+  close_store();
   hide();
+}
+
+void nWindow::close_store() {
+  if (!prefs) return;
+  // Destroying the store writes the file when a value changed.
+  settings_save::rewrite(settings_file::program_file(), *prefs, [this] {
+    delete prefs;
+    prefs = nullptr;
+  });
 }
 
 void nWindow::cb_show_export(Fl_Widget*, void* v) { ((nWindow*)v)->show_export(); }

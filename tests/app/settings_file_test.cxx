@@ -8,6 +8,7 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Preferences.H>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,50 +61,109 @@ TEST_F(SettingsFile, EverythingTheToolkitWritesIsWellFormed) {
   EXPECT_FALSE(file_exists(prefs_file() + ".damaged"));
 }
 
+std::string h(const std::string& body) { return header + body; }
+
+// N lines made by LINE(i), each ended by a line feed.
+std::string lines(size_t n, std::string (*line)(size_t)) {
+  std::string out;
+  for (size_t i = 0; i < n; i++) out += line(i) + "\n";
+  return out;
+}
+std::string numbered_key(size_t i) { return "k" + std::to_string(i) + ":v"; }
+std::string continuation(size_t) { return "+v"; }
+
+// Each row on one side of one of the check's rules, as the toolkit's reader
+// takes the lines: it skips nothing it would crash on, and is handed
+// nothing its writer could not have made.
 TEST_F(SettingsFile, LinesTheToolkitNeverWritesAreDamage) {
+  using settings_file::most_bytes;
+  using settings_file::most_continuations;
+  using settings_file::most_entries;
   const std::string at_limit(1022 - 2, 'a');
+  const std::string name_127 = "./" + std::string(125, 'g');  // a 127-byte group path
+  const std::string key_127(127, 'k');
+  const size_t header_entries = 4;  // three notes and "[.]"
   const struct {
-    std::string body;  // after the header
+    std::string file;
     bool well_formed;
   } cases[] = {
-      {"lastdir:/x\n", true},
-      {"lastdir:/x", true},  // cut after its last line's text
-      {"k:" + at_limit + "\n", true},
-      {"k:\\\\ \\n \\r \\011 \\377\n", true},
-      {"k:ab\\0\n+11\n", true},  // an escape cut by the writer's line wrap
-      {"[./exp]\n\nalldirs:1\n", true},
-      {"", true},
-      {"[\nlastdir:/x\n", false},  // the crash the issue found
-      {"[", false},
-      {"[]\nk:v\n", false},
-      {"[x]\nk:v\n", false},
-      {"[.x]\nk:v\n", false},
-      {"[br]:[v]\n", false},
-      {"[./x\nk:v\n", false},
-      {"[./]\nk:v\n", false},
-      {"[./a//b]\nk:v\n", false},
-      {"k:" + at_limit + "a\n", false},  // read by the toolkit in two parts
-      {"k:" + at_limit + "[x]\n", false},
-      {"no colon\n", false},
-      {":v\n", false},
-      {"+continued\n", false},
-      {"k:v\n\n+continued\n", false},
-      {"k:trailing\\\n", false},
-      {"k:\\0\n", false},
-      {"k:\\400\n", false},
-      {"k:\\q\n", false},
-      {"k:v\r\n", false},
-      {std::string("k:a\0b\n", 6), false},
-      {"k:\x01\n", false},
+      {h("lastdir:/x\n"), true},
+      {h("lastdir:/x"), true},  // cut after its last line's text
+      {h("k:" + at_limit + "\n"), true},
+      {h("k:\\\\ \\n \\r \\011 \\377\n"), true},
+      {h("k:ab\\0\n+11\n"), true},  // an escape cut by the writer's line wrap
+      {h("[./exp]\n\nalldirs:1\n"), true},
+      {h(""), true},
+      {h("#lastdir:/x\n; note\n"), true},  // notes are kept by the toolkit
+      {"; FLTK preferences file format 1.0\n", true},
+      // The first line the writer always writes.
+      {"", false},  // what a rewrite that failed at once leaves
+      {"; vendor: qorvalex\n[.]\nk:v\n", false},
+      {"; FLTK preferences file format 1.0", false},
+      {"; FLTK preferences file format 1.1\n", false},
+      // A note followed by continuation lines: the reader adds them to a
+      // null value.
+      {h("#lastdir:/x\n+/more\n"), false},
+      {h("; note\n+more\n"), false},
+      {h("k:v\n#k2:w\n+more\n"), false},
+      // Group paths and keys through the reader's 128-byte name buffer.
+      {h("[" + name_127 + "]\n"), true},
+      {h("[" + name_127 + "g]\n"), false},
+      {h("[./a/" + std::string(200, 'b') + "]\n"), false},
+      {h(key_127 + ":v\n"), true},
+      {h(key_127 + "k:v\n"), false},
+      // Groups.
+      {h("[\nlastdir:/x\n"), false},  // a lone "[": the first crash found
+      {h("["), false},
+      {h("[]\nk:v\n"), false},
+      {h("[x]\nk:v\n"), false},
+      {h("[.x]\nk:v\n"), false},
+      {h("[.]x\n"), false},
+      {h("[br]:[v]\n"), false},
+      {h("[./x\nk:v\n"), false},
+      {h("[./]\nk:v\n"), false},
+      {h("[.//a]\nk:v\n"), false},
+      {h("[./a/]\nk:v\n"), false},
+      {h("[./a//b]\nk:v\n"), false},
+      {"lastdir:/x\n" + h(""), false},  // an entry before any group line
+      // Lines longer than the reader's buffer.
+      {h("k:" + at_limit + "a\n"), false},  // read by the toolkit in two parts
+      {h("k:" + at_limit + "[x]\n"), false},
+      // Entries and continuations.
+      {h("no colon\n"), false},
+      {h(":v\n"), false},
+      {h("+continued\n"), false},
+      {h("k:v\n\n+continued\n"), false},
+      // Escapes, which the reader's decoder follows past the value's end.
+      {h("k:trailing\\\n"), false},
+      {h("k:a\\\nj:b\n"), false},  // cut by the next entry
+      {h("k:\\0\n"), false},
+      {h("k:\\01\n"), false},
+      {h("k:\\018\n"), false},
+      {h("k:\\400\n"), false},
+      {h("k:\\q\n"), false},
+      // Control bytes.
+      {h("k:v\r\n"), false},
+      {h(std::string("k:a\0b\n", 6)), false},
+      {h("k:\x01\n"), false},
+      {h("k:\x7f\n"), false},
       {"\x89PNG\x1a\n", false},
+      // Bounds on what the reader's time grows with the square of.
+      {h(lines(most_entries - header_entries, numbered_key)), true},
+      {h(lines(most_entries - header_entries + 1, numbered_key)), false},
+      {h("k:v\n" + lines(most_continuations, continuation)), true},
+      {h("k:v\n" + lines(most_continuations + 1, continuation)), false},
+      {h("k:v\n" + lines(most_continuations, continuation) + "j:v\n" +
+         lines(most_continuations, continuation)),
+       true},
+      {h("k:" + std::string(most_bytes - header.size() - 2, 'a')), false},  // long line
+      {h(std::string(most_bytes - header.size(), '\n')), true},
+      {h(std::string(most_bytes - header.size() + 1, '\n')), false},
   };
   for (const auto& c : cases) {
-    const std::string bytes = header + c.body;
-    EXPECT_EQ(settings_file::well_formed(bytes.data(), bytes.size()), c.well_formed) << c.body;
+    EXPECT_EQ(settings_file::well_formed(c.file.data(), c.file.size()), c.well_formed)
+        << c.file.substr(0, 300);
   }
-  // An entry before any group line is not the toolkit's either.
-  const std::string headless = "lastdir:/x\n[.]\n";
-  EXPECT_FALSE(settings_file::well_formed(headless.data(), headless.size()));
 }
 
 // The issue's damaged file starts the program as a first start: the file
@@ -169,14 +229,20 @@ TEST_F(SettingsFile, AnythingButARegularFileIsMovedAsItStands) {
   EXPECT_EQ(read_file(sound), header + "lastdir:/x\n");
 }
 
-// The toolkit's own options file is read too (its choosers and inputs ask
-// it for their options): a damaged one is moved aside in the same way, and
-// one message tells of both files.
-TEST_F(SettingsFile, DamagedToolkitOptionsFileIsMovedAsideToo) {
+// The toolkit's own options file and its file chooser's file are read too
+// (its choosers and inputs ask the first for their options, its chooser
+// reads the second): a damaged one is moved aside in the same way, and one
+// message tells of all.
+TEST_F(SettingsFile, DamagedToolkitFilesAreMovedAsideToo) {
   const std::string options = home() + "/.fltk/fltk.org/fltk.prefs";
+  const std::string chooser = home() + "/.fltk/fltk.org/filechooser.prefs";
+  const std::string options_bytes =
+      "; FLTK preferences file format 1.0\n; vendor: fltk.org\n; application: fltk\n"
+      "[./options]\n#VisibleFocus:0\n+0\n";
   make_dirs(home() + "/.fltk/fltk.org");
   make_dirs(home() + "/.fltk/qorvalex");
-  ASSERT_TRUE(write_file(options, "; FLTK preferences file format 1.0\n[./options]\n[\n"));
+  ASSERT_TRUE(write_file(options, options_bytes));
+  ASSERT_TRUE(write_file(chooser, "[\n"));
   ASSERT_TRUE(write_file(prefs_file(), "[\n"));
   open(false);
   ASSERT_EQ(messages.size(), 1u);
@@ -184,10 +250,49 @@ TEST_F(SettingsFile, DamagedToolkitOptionsFileIsMovedAsideToo) {
                              "\nwas damaged and has been moved to\n" + prefs_file() +
                              ".damaged\nThe settings file\n" + options +
                              "\nwas damaged and has been moved to\n" + options +
+                             ".damaged\nThe settings file\n" + chooser +
+                             "\nwas damaged and has been moved to\n" + chooser +
                              ".damaged\nPicscriber starts with default settings.");
   EXPECT_FALSE(file_exists(options));
-  EXPECT_EQ(read_file(options + ".damaged"),
-            "; FLTK preferences file format 1.0\n[./options]\n[\n");
+  EXPECT_FALSE(file_exists(chooser));
+  EXPECT_EQ(read_file(options + ".damaged"), options_bytes);
+  EXPECT_EQ(read_file(chooser + ".damaged"), "[\n");
+}
+
+// A file that cannot be looked at, opened or read is never handed to the
+// toolkit as a good one, and one too large is not read at all (a sparse
+// 4 GB file costs nothing to make and nothing to refuse).
+TEST_F(SettingsFile, WhatCannotBeReadOrIsTooLargeIsNotHandedOn) {
+  // Read fails: the process's own memory at address 0.
+  EXPECT_EQ(settings_file::problem("/proc/self/mem"), "unreadable (Input/output error)");
+  // Open fails: no descriptor left.
+  const std::string good = pics.file("good.prefs", header + "k:v\n");
+  ASSERT_EQ(settings_file::problem(good), "");
+  {
+    rlimit old;
+    getrlimit(RLIMIT_NOFILE, &old);
+    rlimit few = old;
+    few.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = dup(0)) >= 0;) taken.push_back(fd);
+    const std::string what = settings_file::problem(good);
+    for (int fd : taken) ::close(fd);
+    setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(what, "unreadable (Too many open files)");
+  }
+  make_dirs(home() + "/.fltk/qorvalex");
+  for (off_t size : {off_t(settings_file::most_bytes + 1), off_t(4) << 30}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(write_file(prefs_file(), header));
+    ASSERT_EQ(truncate(prefs_file().c_str(), size), 0);
+    messages.clear();
+    open(false);
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            message_for(prefs_file(), "too large", prefs_file() + ".damaged")});
+    close();
+    remove((prefs_file() + ".damaged").c_str());
+  }
 }
 
 }  // namespace
