@@ -108,12 +108,7 @@ TEST_F(PictureList, CountIsDrawnWithoutDigitsOfTheOneBefore) {
   for (int i = 0; i < 12; i++) pics.file("many/p" + std::to_string(i) + ".jpg");
   pics.file("one/only.jpg");
   open(false);
-  // Until its first expose event the window is not drawn at all.
-  for (int i = 0; i < 500 && win->damage(); i++) {
-    Fl::wait(0.01);
-    Fl::flush();
-  }
-  ASSERT_EQ(win->damage(), 0) << "the window was never drawn";
+  ASSERT_TRUE(wait_until_drawn(win.get())) << "the window was never drawn";
   // The pixels of the label's place: left of the field, as high as it.
   auto label_place = [this] {
     Fl::flush();
