@@ -4,6 +4,10 @@
 // or both) or typed as a control key (Ctrl+J, Ctrl+M) arrives as a space.
 // So does a NUL byte, which would hide the rest of the text. Enter is left
 // alone: it writes.
+//
+// The toolkit's input keeps at most maximum_size() characters (32,767) and
+// drops the rest of a paste or a key press without a word; this input says
+// so in a message box, so that a caption is never stored cut unnoticed.
 #ifndef Fl_Caption_Input_H
 #define Fl_Caption_Input_H
 

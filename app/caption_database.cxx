@@ -55,7 +55,8 @@ const int busy_wait_ms = 200;
 
 // The connection's error text, copied: finalizing a statement may replace it.
 struct ErrorText {
-  char text[512];
+  char text[512] = "";
+  ErrorText() = default;
   ErrorText(sqlite3* db, int rc) { snprintf(text, sizeof(text), "%s", database_error(db, rc)); }
 };
 
@@ -95,50 +96,70 @@ void nWindow::open_database() {
 }
 
 int nWindow::lookup_db_caption() {
-  caption_unknown = false;
-  sqlite3_stmt* stmt;
-  int rc = prepare_statement(db, lookup_sql, &stmt);
-  if (rc != SQLITE_OK) {
-    // No connection (MISUSE), or no table of this shape (ERROR): there is no
-    // caption to be had and nothing to say. Any other failure, a lock above
-    // all, leaves a stored caption unread.
-    if (rc != SQLITE_MISUSE && rc != SQLITE_ERROR) {
-      caption_unknown = true;
-      Dialogs::message("Couldn't read caption (%s)!", database_error(db, rc));
+  // One reading of the picture's row. A failure that leaves a stored
+  // caption unread (a lock above all, a disk error) sets `unread` and keeps
+  // its reason in `why`. No connection (MISUSE) or no table of this shape
+  // (ERROR) is no such failure: there is no caption to be had and nothing
+  // to say.
+  bool unread;
+  ErrorText why;
+  auto failed = [&](int rc) {
+    unread = true;
+    why = ErrorText(db, rc);
+  };
+  auto read_row = [&]() {
+    unread = false;
+    sqlite3_stmt* stmt;
+    int rc = prepare_statement(db, lookup_sql, &stmt);
+    if (rc != SQLITE_OK) {
+      if (rc != SQLITE_MISUSE && rc != SQLITE_ERROR) failed(rc);
+      return rc;
     }
-    return rc;
-  }
-  bind_input(stmt, 1, root_in);
-  bind_input(stmt, 2, file_out);
-  rc = sqlite3_step(stmt);
-  if (rc != SQLITE_ROW) {
-    caption_unknown = rc != SQLITE_DONE;
-    ErrorText why(db, rc);
+    bind_input(stmt, 1, root_in);
+    bind_input(stmt, 2, file_out);
+    rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) {
+      // Copied before the finalize, which may replace the error text.
+      if (rc != SQLITE_DONE) failed(rc);
+      sqlite3_finalize(stmt);
+      return rc;
+    }
+    // value() of a null text gives an empty input.
+    caption_in->value((const char*)sqlite3_column_text(stmt, 0));
+    catrate_in->value((const char*)sqlite3_column_text(stmt, 1));
+    rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
-    if (caption_unknown) Dialogs::message("Couldn't read caption (%s)!", why.text);
+    if (rc == SQLITE_DONE) return 0;
+    Dialogs::message("Multiple captions found. Your caption database is so weird!");
     return rc;
+  };
+
+  int rc = read_row();
+  if (unread) {
+    // The texts of the picture shown before are not left to pass for this
+    // one's, neither behind the message box nor after it.
+    caption_in->value("");
+    catrate_in->value("");
+    Dialogs::message("Couldn't read caption (%s)!", why.text);
+    // Closing the box took the user a moment, in which the other program
+    // may have let go: one more reading, without a second message.
+    rc = read_row();
+    caption_unknown = unread;
   }
-  // value() of a null text gives an empty input.
-  caption_in->value((const char*)sqlite3_column_text(stmt, 0));
-  catrate_in->value((const char*)sqlite3_column_text(stmt, 1));
-  rc = sqlite3_step(stmt);
-  sqlite3_finalize(stmt);
-  if (rc == SQLITE_DONE) return 0;
-  Dialogs::message("Multiple captions found. Your caption database is so weird!");
   return rc;
 }
 
 int nWindow::lookup_caption() {
-  if (lookup_db_caption() == 0) return 1;
-  if (caption_unknown) {
+  caption_unknown = false;
+  // An empty file key is no picture's (no folder chosen): nothing is looked
+  // up for it. In the text caption file it would match the first line.
+  if (file_out->size() > 0) {
+    if (lookup_db_caption() == 0) return 1;
     // The picture may well have a caption: neither the text file nor the
-    // defaults stand in for it, and the texts of the picture before are not
-    // left to pass for its own.
-    caption_in->value("");
-    catrate_in->value("");
-    return 0;
+    // defaults stand in for it; the inputs stay empty.
+    if (caption_unknown) return 0;
+    if (lookup_text_caption() == 0) return 1;
   }
-  if (lookup_text_caption() == 0) return 1;
   if (!keep_caption) {
     caption_in->value("");
     catrate_in->value(defcatr);

@@ -45,6 +45,10 @@ void nWindow::reload() {
 
   char count[64];
   snprintf(count, sizeof(count), "%d files found in", file_count);
+  // The label stands left of the field, outside it, and the toolkit redraws
+  // only the place of the new label: a shorter count would leave the old
+  // one's first digits on the screen. The old label's place goes first.
+  root_in->redraw_label();
   root_in->copy_label(count);
 
   if (file_count == 0) {

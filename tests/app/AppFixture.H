@@ -49,6 +49,10 @@ void type_into(Fl_Widget* input, const std::string& text);
 void click(Fl_Widget* win, int x, int y);
 // Sends a shortcut (such as FL_CTRL + 'x') to the window.
 int send_shortcut(Fl_Widget* win, int key_with_modifiers);
+// Handles events until the shown window has had its first expose and is
+// drawn (until then the toolkit draws nothing of it); false when that does
+// not come within five seconds.
+bool wait_until_drawn(Fl_Widget* win);
 
 // While it lives, no file of this process can grow past `bytes`: a write
 // beyond fails ("File too large", EFBIG) as one to a full disk does, and

@@ -119,6 +119,14 @@ int send_shortcut(Fl_Widget* win, int key_with_modifiers) {
   return used;
 }
 
+bool wait_until_drawn(Fl_Widget* win) {
+  for (int i = 0; i < 500 && win->damage(); i++) {
+    Fl::wait(0.01);
+    Fl::flush();
+  }
+  return win->damage() == 0;
+}
+
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {
   old_signal_ = signal(SIGXFSZ, SIG_IGN);
   getrlimit(RLIMIT_FSIZE, &old_);

@@ -220,6 +220,45 @@ TEST_F(CaptionDatabase, TwoRowsForOneKeyAreReportedAndIgnored) {
 
 // Enter in either input writes and moves on; the caption input ends with
 // the focus and its whole text selected.
+// With no folder chosen (the first start's chooser cancelled) the file key
+// is empty: no picture's. Nothing is looked up for it, so neither the text
+// caption file's first line (which an empty path would match) nor a row
+// stored under empty keys shows; the caption is empty and the
+// category/rating the default.
+TEST_F(CaptionDatabase, NothingIsLookedUpWithoutAFolder) {
+  std::string text_file =
+      pics.file("captions.txt", "/nowhere/first.jpg|First line of the caption file\n");
+  set_pref("captfile_r", text_file.c_str());
+  set_pref("defcatr", "dflt");
+  const struct {
+    const char* what;
+    const char* lookcatrate;
+    bool row;  // a row stored under empty keys
+  } cases[] = {
+      {"the caption file's first line", "0", false},
+      {"a category cut out of that line", "1", false},
+      {"a row under empty keys", "0", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_pref("lookcatrate", c.lookcatrate);
+    if (c.row) exec_sql("INSERT INTO captions VALUES ('', '', 'stored under empty keys', 'e')");
+    open(false);  // the chooser is cancelled
+    ASSERT_STREQ(win->root_in->value(), "");
+    ASSERT_STREQ(win->file_out->value(), "");
+    EXPECT_EQ(caption(), "");
+    EXPECT_EQ(catrate(), "dflt");
+    // Cancelled again from the menu: still nothing.
+    win->caption_in->value("typed");
+    chooser_answers = {cancel};
+    win->choose_root();
+    EXPECT_EQ(caption(), "");
+    EXPECT_EQ(catrate(), "dflt");
+    EXPECT_TRUE(messages.empty());
+    close();
+  }
+}
+
 TEST_F(CaptionDatabase, EnterWritesAndAdvancesFromEitherInput) {
   for (bool in_catrate : {false, true}) {
     SCOPED_TRACE(in_catrate ? "category/rating input" : "caption input");

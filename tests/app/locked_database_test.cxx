@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AppFixture.H"
+#include "Dialogs.H"
 
 using namespace testsupport;
 using namespace appfixture;
@@ -219,6 +220,45 @@ TEST_F(LockedDatabase, EnterAfterTheLockNeverWritesOverAnUnseenCaption) {
     exec_sql(
         "DELETE FROM captions WHERE file NOT IN ('/a.jpg', '/b.jpg');"
         "UPDATE captions SET caption = 'stored B', catrate = 'sb' WHERE file = '/b.jpg';");
+  }
+}
+
+// Behind the message box, and after it, the inputs hold nothing of the
+// picture shown before: empty while the lock holds, and the moved-to
+// picture's own caption when the lock ended while the box was shown (the
+// user closes it a moment later, and the lookup tries once more).
+TEST_F(LockedDatabase, InputsShowOnlyTheHighlightedPictureAroundTheMessage) {
+  const struct {
+    const char* what;
+    const char* picture;
+    bool ends_in_box;  // the other program lets go while the box is shown
+    const char* shown;  // the inputs after the box
+    const char* shown_cat;
+  } cases[] = {
+      {"still locked", "/b.jpg", false, "", ""},
+      {"stored caption, lock ended", "/b.jpg", true, "stored B", "sb"},
+      {"text file caption, lock ended", "/c.jpg", true, "text C", ""},
+      {"no caption anywhere, lock ended", "/d.jpg", true, "", "dflt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(highlight("/a.jpg"));
+    ASSERT_EQ(caption(), "stored A");
+    std::vector<std::string> behind;
+    Dialogs::message_hook = [&](const char* text) {
+      messages.push_back(text);
+      behind = {caption(), catrate(), win->file_out->value()};
+      if (c.ends_in_box) other.release();
+    };
+    ASSERT_TRUE(other.lock());
+    ASSERT_TRUE(highlight(c.picture));
+    EXPECT_EQ(messages, std::vector<std::string>{kLockedMessage});
+    EXPECT_EQ(behind, (std::vector<std::string>{"", "", c.picture}));
+    EXPECT_EQ(caption(), c.shown);
+    EXPECT_EQ(catrate(), c.shown_cat);
+    other.release();
+    Dialogs::message_hook = [this](const char* text) { messages.push_back(text); };
+    messages.clear();
   }
 }
 

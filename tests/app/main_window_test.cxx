@@ -158,7 +158,7 @@ Ink ink_of(nWindow* win, Fl_Input* field, const std::string& text) {
 // date's width further (not cut). The four fact lines share one look.
 TEST_F(MainWindow, WidestDateShowsWholeInTheDateField) {
   open();
-  for (int i = 0; i < 20; i++) Fl::wait(0.01);
+  ASSERT_TRUE(wait_until_drawn(win.get())) << "the window was never drawn";
   Fl_Input* date = win->date_out;
   for (Fl_Input* fact : {win->file_out, win->exposure_out, win->info_out}) {
     EXPECT_EQ(fact->textsize(), date->textsize());

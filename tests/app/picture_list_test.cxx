@@ -2,11 +2,13 @@
 // order, the count label, the empty result, Reload and the chooser.
 #include <gtest/gtest.h>
 
+#include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Shared_Image.H>
+#include <FL/fl_draw.H>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -94,6 +96,53 @@ TEST_F(PictureList, NothingFoundEmptiesPictureAreaShowsStatusAndLeavesCaptionInp
     EXPECT_STREQ(win->caption_in->value(), "typed");
     EXPECT_STREQ(win->catrate_in->value(), "t");
     close();
+  }
+}
+
+// The count stands left of the root field, outside it. After every new
+// root and every reload, its place on the screen shows the new count and
+// nothing of the one before, also when the new one is shorter: what is
+// drawn equals what a redraw of the whole window draws there.
+TEST_F(PictureList, CountIsDrawnWithoutDigitsOfTheOneBefore) {
+  const std::string many = pics.dir("many"), one = pics.dir("one");
+  for (int i = 0; i < 12; i++) pics.file("many/p" + std::to_string(i) + ".jpg");
+  pics.file("one/only.jpg");
+  open(false);
+  ASSERT_TRUE(wait_until_drawn(win.get())) << "the window was never drawn";
+  // The pixels of the label's place: left of the field, as high as it.
+  auto label_place = [this] {
+    Fl::flush();
+    win->make_current();
+    const int w = win->root_in->x(), h = win->root_in->h();
+    std::vector<uchar> px((size_t)w * h * 3);
+    fl_read_image(px.data(), 0, win->root_in->y(), w, h);
+    return px;
+  };
+  const struct {
+    const char* what;
+    std::string root;  // chosen as the new root; "" presses Reload instead
+    bool remove_first;  // the root's folder is gone before the reload
+    const char* label;
+  } steps[] = {
+      {"a first root of 12 files", many, false, "12 files found in"},
+      {"a new root of 1 file", one, false, "1 files found in"},
+      {"back to 12", many, false, "12 files found in"},
+      {"the folder gone, then Reload", "", true, "0 files found in"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.remove_first) remove_tree(win->root_in->value());
+    if (step.root.empty()) {
+      win->reload_btn->do_callback();
+    } else {
+      chooser_answers = {step.root};
+      choose_from_menu();
+    }
+    ASSERT_EQ(label(), step.label);
+    const std::vector<uchar> drawn = label_place();
+    win->redraw();
+    EXPECT_TRUE(drawn == label_place()) << "the label's place shows more than \"" << step.label
+                                        << "\"";
   }
 }
 

@@ -1,7 +1,9 @@
 #!/bin/bash
 # Another program, the sqlite3 shell, holds the caption database locked
 # while the user moves to a picture that has a stored caption: the program
-# says it could not read the caption and shows empty inputs; Enter after the
+# says it could not read the caption and shows empty inputs, with nothing of
+# the picture before behind the message either; when the lock ended before
+# the message was closed, the stored caption shows after it. Enter after the
 # lock has ended shows the stored caption instead of storing the empty texts
 # over it. A caption typed while the lock holds is stored once it has ended.
 . "$(dirname "$0")/lib.sh"
@@ -38,6 +40,26 @@ stored() { e2e_sql "SELECT file, caption, catrate FROM captions ORDER BY file"; 
 locked_message="Couldn't read caption (database is locked)!"
 
 e2e_start_on_tree
+e2e_expect_fields 210 285 385 20 "" /a.jpg
+
+# Behind the message box the inputs show nothing of the picture before; a
+# lock that ended while the box showed gives the stored caption after it.
+inputs="210 350 345 25"  # the caption and category/rating inputs
+e2e_shot "$E2E_DIR/inputs-empty.png" $inputs  # /a.jpg has no caption
+e2e_click_row 2
+[ "$(e2e_caption_text)" = "stored C" ] || e2e_fail "/c.jpg does not show its stored caption"
+other_say "BEGIN EXCLUSIVE;"
+e2e_click_row 1
+box=$(e2e_message_window) || { e2e_alive; e2e_fail "no message box for the locked lookup"; }
+e2e_stable_shot "$E2E_WIN" "$E2E_DIR/behind.png"
+convert "$E2E_DIR/behind.png" -crop "345x25+210+350" +repage "$E2E_DIR/inputs-behind.png"
+n=$(e2e_diff_pixels "$E2E_DIR/inputs-behind.png" "$E2E_DIR/inputs-empty.png")
+[ "$n" = 0 ] || e2e_fail "behind the message box the inputs are not empty ($n pixels differ)"
+other_say "COMMIT;"
+e2e_expect_message "$locked_message"
+got=$(e2e_caption_text)
+[ "$got" = "stored B" ] || e2e_fail "after the lock ended under the box the caption input shows '$got'"
+e2e_click_row 0
 e2e_expect_fields 210 285 385 20 "" /a.jpg
 
 # Nothing typed: the stored caption survives the Enter.

@@ -8,7 +8,10 @@
 //       a 600 x 405 window titled "e2e reference" holding one read-only field
 //       (grey, flat, output only) per group of six arguments, at the given
 //       place; with an empty LABEL it is one of the main window's fact lines
-//       (their text size), else the root field with its label to its left
+//       (their text size), else the root field with its label to its left;
+//       it stands right of where the main window stands (x = 620), so that
+//       its closing makes no expose event there: such an event would redraw
+//       whatever the program left stale before the comparison sees it
 // Both run until the window is closed or the process is ended.
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -30,7 +33,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: e2e_render message TEXT | fields X Y W H LABEL TEXT...\n");
     return 2;
   }
-  Fl_Double_Window win(600, 405, "e2e reference");
+  Fl_Double_Window win(620, 0, 600, 405, "e2e reference");
   for (int i = 2; i + 5 < argc; i += 6) {
     Fl_Input* in = new Fl_Input(std::atoi(argv[i]), std::atoi(argv[i + 1]), std::atoi(argv[i + 2]),
                                 std::atoi(argv[i + 3]));
