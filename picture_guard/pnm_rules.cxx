@@ -2,23 +2,15 @@
 #include <climits>
 #include <cstring>
 
-#include "picture_guard.H"
+#include "clamped_decimal.H"
 #include "format_rules.H"
+#include "picture_guard.H"
 
 namespace {
 
 // The characters the format and C's isspace() both take as white space.
 bool is_space(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The decimal at P, read in 64-bit arithmetic and held at just above
-// INT_MAX; *P is moved past its digits.
-long long decimal(const char** p) {
-  long long v = 0;
-  for (; **p >= '0' && **p <= '9'; ++*p)
-    if (v <= INT_MAX) v = v * 10 + (**p - '0');
-  return v;
 }
 
 // The header, as the format has it and as the reader reads it: the reader
@@ -43,7 +35,7 @@ bool read_header(PictureBytes& in, char* line, int size, const char* p, int coun
     } else if (is_space((unsigned char)*p)) {
       p++;
     } else if (*p >= '0' && *p <= '9') {
-      v[k] = decimal(&p);
+      v[k] = clamped_decimal(&p, INT_MAX);
       if (v[k] < 1) return false;
       k++;
     } else {
@@ -64,8 +56,7 @@ bool text_samples(PictureBytes& in, long long count, long long largest) {
     while (is_space(c)) c = in.get();
     if (c < '0' || c > '9') return false;
     long long v = 0;
-    for (; c >= '0' && c <= '9'; c = in.get())
-      if (v <= largest) v = v * 10 + (c - '0');
+    for (; c >= '0' && c <= '9'; c = in.get()) v = clamped_decimal_digit(v, c - '0', largest);
     if (v > largest) return false;
   }
   return true;
@@ -93,8 +84,9 @@ Signature pnm_signature(const unsigned char* head, size_t n) {
 //   when the largest sample is 256 or more), 7 one byte a pixel; 3 and 6
 //   three samples a pixel
 //
-// The reader allocates width x height x 1 or 3 in an int and reads binary
-// samples row by row; it scales a text sample by 255 / largest in an int.
+// The reader allocates width x height x 1 or 3 (3 for formats 3, 6 and 7)
+// in an int, its only buffer, and reads binary samples row by row; it
+// scales a text sample by 255 / largest in an int.
 bool pnm_decodable(PictureBytes& in) {
   char line[1024];
   const int len = in.get_line(line, sizeof(line));
@@ -112,8 +104,10 @@ bool pnm_decodable(PictureBytes& in) {
   if (!read_header(in, line, sizeof(line), p, bits ? 2 : 3, v, !text)) return false;
   const long long w = v[0], h = v[1], largest = v[2];
   if (!picture_size_fits(w, h) || largest > 65535) return false;
+  const int channels = format == 3 || format == 6 || format == 7 ? 3 : 1;
+  if (!decode_fits(w * h * channels)) return false;
 
-  const long long samples = w * h * (format == 3 || format == 6 ? 3 : 1);
+  const long long samples = w * h * (format == 7 ? 1 : channels);
   if (text) return text_samples(in, samples, largest);
   long long need;
   switch (format) {

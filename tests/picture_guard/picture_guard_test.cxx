@@ -9,6 +9,8 @@
 
 #include <FL/Fl_Shared_Image.H>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -32,6 +34,25 @@ TEST(PictureGuard, EachRuleAsTheToolkitsReaderNeedsIt) {
     EXPECT_EQ(picture_decodable(f), c.decodable);
     fclose(f);
   }
+}
+
+// A PNG chunk may hold at most 2^31 - 1 bytes: one that says 2^31, in a
+// file that holds them (a sparse file: they cost nothing to make) and ends
+// with an IEND, is refused.
+TEST(PictureGuard, PngChunkOfTwoGigabytes) {
+  TempTree dir;
+  const std::string png = white_png(2, 2, 8, 0);
+  const std::string iend = png.substr(png.size() - 12);
+  const std::string head = png.substr(0, png.size() - 12) + std::string("\x80\0\0\0zzZz", 8);
+  const std::string path = dir.file("sparse.jpg", head);
+  const off_t chunk_end = (off_t)head.size() + (1LL << 31) + 4;
+  ASSERT_EQ(truncate(path.c_str(), chunk_end), 0);
+  FILE* f = fopen(path.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(fseeko(f, chunk_end, SEEK_SET), 0);
+  ASSERT_EQ(fwrite(iend.data(), 1, iend.size(), f), iend.size());
+  EXPECT_FALSE(picture_decodable(f));
+  fclose(f);
 }
 
 // Before the guard, png_wrapping corrupted the heap or crashed in the PNG
