@@ -9,9 +9,7 @@
 namespace {
 
 // The characters the format and C's isspace() both take as white space.
-bool is_space(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The header, as the format has it and as the reader reads it: the reader
 // takes it in pieces of at most 1023 bytes (fgets), passes over anything
@@ -49,17 +47,30 @@ bool read_header(PictureBytes& in, char* line, int size, const char* p, int coun
 }
 
 // Text samples as the reader's fscanf("%d") takes them, COUNT of them, each
-// a decimal from 0 to LARGEST after white space.
+// a decimal from 0 to LARGEST after white space; read a buffer at a time,
+// the walk over a large picture's text being the guard's longest.
 bool text_samples(PictureBytes& in, long long count, long long largest) {
-  int c = in.get();
-  for (long long k = 0; k < count; k++) {
-    while (is_space(c)) c = in.get();
-    if (c < '0' || c > '9') return false;
-    long long v = 0;
-    for (; c >= '0' && c <= '9'; c = in.get()) v = clamped_decimal_digit(v, c - '0', largest);
-    if (v > largest) return false;
+  long long read = 0, value = 0;
+  bool in_number = false;
+  const unsigned char* bytes;
+  for (int n; (n = in.buffered(&bytes)) > 0; in.skip(n)) {
+    for (int i = 0; i < n; i++) {
+      const unsigned digit = bytes[i] - (unsigned)'0';
+      if (digit <= 9) {
+        value = clamped_decimal_digit(value, (int)digit, largest);
+        in_number = true;
+        continue;
+      }
+      if (in_number) {
+        if (value > largest) return false;
+        if (++read == count) return true;
+        in_number = false;
+        value = 0;
+      }
+      if (!is_space(bytes[i])) return false;
+    }
   }
-  return true;
+  return in_number && value <= largest && read + 1 == count;
 }
 
 }  // namespace

@@ -29,6 +29,15 @@ int digit_value(int c) {
 // buffer and beyond it. True when it stops in time, with the length of its
 // copy in *COPIED.
 bool piece_ends_in_time(PictureBytes& in, char* line, int len, int* copied) {
+  // Most pieces hold no escape before their closing quote: the copy is
+  // then the text up to it, or the whole piece when it has none.
+  const char* quote = (const char*)memchr(line + 1, '"', len - 1);
+  const char* text_end = quote ? quote : line + len;
+  if (!memchr(line + 1, '\\', text_end - (line + 1))) {
+    const long long text = text_end - (line + 1);
+    *copied = text < kText ? (int)text : kText;
+    return quote || text >= kText;
+  }
   int end = len;  // where the bytes read end
   int q = 1;
   *copied = 0;

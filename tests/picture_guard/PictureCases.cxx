@@ -858,6 +858,8 @@ std::vector<PictureCase> picture_cases() {
       {"pnm_p2_a_byte_a_sample", "P2\n3 2\n255\n0 1 2 3 4 5", true, shows},
       {"pnm_p2_samples_run_together", "P2\n3 2\n255\n012345", false, fails},
       {"pnm_p2_fewer_samples_than_pixels", "P2\n3 2\n255\n0 1 2 3 4", false, fails},
+      {"pnm_p2_fewer_samples_then_a_space", "P2\n3 2\n255\n0 1 2 3 4 ", false, fails},
+      {"pnm_p2_last_sample_above_the_largest", "P2\n2 1\n255\n0 256", false, fails},
       {"pnm_zero_width_passed_over", std::string("P5\n0 2\n255\n\0\0", 13), false, fails},
       // Reported: INT_MIN / -1 in the reader's scaling.
       {"pnm_p2_largest_4294967295", base64("UDIKMSAxCjQyOTQ5NjcyOTUKLTIxNDc0ODM2NDgK"), false,
