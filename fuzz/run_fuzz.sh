@@ -43,14 +43,24 @@ rm -rf "$work/seeds"
 mkdir -p "$work/corpus" "$work/seeds"
 "$build/fuzz/${seeds}_fuzz_seeds" "$work/seeds"
 cd "$work"
+# What a run finds, it leaves as files named after what went wrong; a run
+# of one process also fails with them, one with -fork=N (and
+# -ignore_crashes=1) may end 0 all the same. Those of this run are the ones
+# newer than the stamp.
+touch started
 status=0
 # shellcheck disable=SC2086
 "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${options[@]}" ${FUZZ_OPTIONS:-} \
   -print_final_stats=1 -artifact_prefix="$work/" \
   corpus seeds "$samples/cameras" "$samples/malformed" >log.txt 2>&1 || status=$?
-if [ $status -ne 0 ]; then
+found=$(find . -maxdepth 1 -type f -newer started \
+  \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | sort)
+if [ $status -ne 0 ] || [ -n "$found" ]; then
   tail -n 80 log.txt
-  echo "fuzzer failed with status $status; inputs kept in $work"
+  echo "fuzzer failed with status $status${found:+, found:}" $found
+  echo "inputs kept in $work"
   exit 1
 fi
-grep -E '^(Done|stat::)' log.txt
+# A run of one process ends with "Done N runs in S second(s)" and its
+# stats, one with -fork=N with "INFO: exiting: 0 time: S secs".
+grep -E '^(Done|stat::|INFO: exiting:)' log.txt || tail -n 3 log.txt

@@ -7,7 +7,7 @@
 namespace {
 
 // Deflate codes at most 258 bytes in a match of about 2 bits, so a byte of
-// compressed data yields at most about 1,032 bytes.
+// compressed data yields at most about 1,032 bytes: the format's own limit.
 const long long kDeflateBytesPerByte = 1032;
 
 // Samples a pixel and the bit depths the format allows (bit d set for
@@ -58,16 +58,21 @@ Signature png_signature(const unsigned char* head, size_t n) {
 //
 // The toolkit allocates width x height x channels in an int: 1 for grey,
 // 3 for colour and palette pictures, one more for alpha or a tRNS chunk
-// before the image data; samples below 8 bits are widened to a byte and 16
-// bits cut to 8. The rows the data inflate to are bounded by the deflated
-// bytes; what the toolkit widens them to is at most 32 times the rows (a
-// 1-bit palette picture with transparency becomes 4 bytes a pixel), a cost
-// bounded by the picture's size, not by its data. A file cut before its
-// IEND fails in the library after the toolkit has made its row table,
-// which it then never frees: such a file is refused up front.
+// before the image data (one after it is too late to count); samples
+// below 8 bits are widened to a byte and 16 bits cut to 8; and a table of
+// a row pointer for each row. Its decoding makes those bytes from the
+// rows the data inflate to, and both are bounded by the deflated bytes:
+// data that cannot carry every row end the picture early with an error
+// (after the row table is made, which the toolkit then never frees), and
+// a small picture widened from few bits (1-bit palette rows with
+// transparency become 4 bytes a pixel) costs what its widened bytes cost,
+// whatever its rows. So both the rows and the widened bytes are held to
+// what the data can inflate to. A file cut before its IEND fails in the
+// library after the toolkit has made its row table: such a file is
+// refused up front.
 bool png_decodable(PictureBytes& in) {
   in.seek(8);
-  bool header = false;
+  bool header = false, image_data = false, transparency = false;
   long long w = 0, h = 0, data = 0;
   int depth = 0, colour_type = 0;
   for (;;) {
@@ -88,6 +93,9 @@ bool png_decodable(PictureBytes& in) {
       if (in.get() != 0 || in.get() != 0 || in.get() > 1) return false;
     } else if (memcmp(type, "IDAT", 4) == 0) {
       data += length;
+      image_data = true;
+    } else if (memcmp(type, "tRNS", 4) == 0) {
+      if (!image_data) transparency = true;
     } else if (memcmp(type, "IEND", 4) == 0) {
       break;
     }
@@ -99,6 +107,9 @@ bool png_decodable(PictureBytes& in) {
       !(kColourTypes[colour_type].depths >> depth & 1))
     return false;
   const int samples = kColourTypes[colour_type].samples;
+  const int channels = (colour_type & 2 ? 3 : 1) + (colour_type & 4 || transparency ? 1 : 0);
+  const long long widened = w * h * channels;
+  if (!decode_fits(widened + h * (long long)sizeof(void*))) return false;
   const long long rows = h * (1 + (w * samples * depth + 7) / 8);
-  return carried_by_data(in, w, h, rows, kDeflateBytesPerByte * data);
+  return carried_by_data(in, w, h, rows > widened ? rows : widened, kDeflateBytesPerByte * data);
 }

@@ -2,24 +2,14 @@
 #include <climits>
 #include <cstring>
 
-#include "picture_guard.H"
+#include "clamped_decimal.H"
 #include "format_rules.H"
+#include "picture_guard.H"
 
 namespace {
 
 // The characters the format and C's isspace() both take as white space.
-bool is_space(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The decimal at P, read in 64-bit arithmetic and held at just above
-// INT_MAX; *P is moved past its digits.
-long long decimal(const char** p) {
-  long long v = 0;
-  for (; **p >= '0' && **p <= '9'; ++*p)
-    if (v <= INT_MAX) v = v * 10 + (**p - '0');
-  return v;
-}
+bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The header, as the format has it and as the reader reads it: the reader
 // takes it in pieces of at most 1023 bytes (fgets), passes over anything
@@ -43,7 +33,7 @@ bool read_header(PictureBytes& in, char* line, int size, const char* p, int coun
     } else if (is_space((unsigned char)*p)) {
       p++;
     } else if (*p >= '0' && *p <= '9') {
-      v[k] = decimal(&p);
+      v[k] = clamped_decimal(&p, INT_MAX);
       if (v[k] < 1) return false;
       k++;
     } else {
@@ -57,18 +47,30 @@ bool read_header(PictureBytes& in, char* line, int size, const char* p, int coun
 }
 
 // Text samples as the reader's fscanf("%d") takes them, COUNT of them, each
-// a decimal from 0 to LARGEST after white space.
+// a decimal from 0 to LARGEST after white space; read a buffer at a time,
+// the walk over a large picture's text being the guard's longest.
 bool text_samples(PictureBytes& in, long long count, long long largest) {
-  int c = in.get();
-  for (long long k = 0; k < count; k++) {
-    while (is_space(c)) c = in.get();
-    if (c < '0' || c > '9') return false;
-    long long v = 0;
-    for (; c >= '0' && c <= '9'; c = in.get())
-      if (v <= largest) v = v * 10 + (c - '0');
-    if (v > largest) return false;
+  long long read = 0, value = 0;
+  bool in_number = false;
+  const unsigned char* bytes;
+  for (int n; (n = in.buffered(&bytes)) > 0; in.skip(n)) {
+    for (int i = 0; i < n; i++) {
+      const unsigned digit = bytes[i] - (unsigned)'0';
+      if (digit <= 9) {
+        value = clamped_decimal_digit(value, (int)digit, largest);
+        in_number = true;
+        continue;
+      }
+      if (in_number) {
+        if (value > largest) return false;
+        if (++read == count) return true;
+        in_number = false;
+        value = 0;
+      }
+      if (!is_space(bytes[i])) return false;
+    }
   }
-  return true;
+  return in_number && value <= largest && read + 1 == count;
 }
 
 }  // namespace
@@ -93,8 +95,9 @@ Signature pnm_signature(const unsigned char* head, size_t n) {
 //   when the largest sample is 256 or more), 7 one byte a pixel; 3 and 6
 //   three samples a pixel
 //
-// The reader allocates width x height x 1 or 3 in an int and reads binary
-// samples row by row; it scales a text sample by 255 / largest in an int.
+// The reader allocates width x height x 1 or 3 (3 for formats 3, 6 and 7)
+// in an int, its only buffer, and reads binary samples row by row; it
+// scales a text sample by 255 / largest in an int.
 bool pnm_decodable(PictureBytes& in) {
   char line[1024];
   const int len = in.get_line(line, sizeof(line));
@@ -112,8 +115,10 @@ bool pnm_decodable(PictureBytes& in) {
   if (!read_header(in, line, sizeof(line), p, bits ? 2 : 3, v, !text)) return false;
   const long long w = v[0], h = v[1], largest = v[2];
   if (!picture_size_fits(w, h) || largest > 65535) return false;
+  const int channels = format == 3 || format == 6 || format == 7 ? 3 : 1;
+  if (!decode_fits(w * h * channels)) return false;
 
-  const long long samples = w * h * (format == 3 || format == 6 ? 3 : 1);
+  const long long samples = w * h * (format == 7 ? 1 : channels);
   if (text) return text_samples(in, samples, largest);
   long long need;
   switch (format) {

@@ -33,6 +33,15 @@ class PictureBytes {
   long long be16();
   long long be32();
 
+  // Points *BYTES at the bytes read ahead from the position on and returns
+  // how many there are: at least one, or none at the end of the file. The
+  // position stays; skip() passes over them.
+  int buffered(const unsigned char** bytes) {
+    if (at_ >= len_ && !fill()) return 0;
+    *bytes = buf_ + at_;
+    return len_ - at_;
+  }
+
   // Moves to POS (held to the end of the file).
   void seek(long long pos);
   // Moves N bytes on; false when fewer were left (the position is then the end).

@@ -91,11 +91,15 @@ bool PictureBytes::skip_past_ff() {
 
 int PictureBytes::get_line(char* line, int size) {
   int n = 0;
-  while (n < size - 1) {
-    int c = get();
-    if (c < 0) break;
-    line[n++] = (char)c;
-    if (c == '\n') break;
+  const unsigned char* bytes;
+  for (int got; n < size - 1 && (got = buffered(&bytes)) > 0;) {
+    if (got > size - 1 - n) got = size - 1 - n;
+    const void* end = memchr(bytes, '\n', got);
+    if (end) got = (int)((const unsigned char*)end - bytes) + 1;
+    memcpy(line + n, bytes, got);
+    at_ += got;
+    n += got;
+    if (end) break;
   }
   if (n > 0) line[n] = '\0';
   return n;

@@ -1,6 +1,7 @@
 // The load guard's rules for XPM files.
-#include "picture_guard.H"
+#include "clamped_decimal.H"
 #include "format_rules.H"
+#include "picture_guard.H"
 
 #include <climits>
 #include <cstring>
@@ -28,6 +29,15 @@ int digit_value(int c) {
 // buffer and beyond it. True when it stops in time, with the length of its
 // copy in *COPIED.
 bool piece_ends_in_time(PictureBytes& in, char* line, int len, int* copied) {
+  // Most pieces hold no escape before their closing quote: the copy is
+  // then the text up to it, or the whole piece when it has none.
+  const char* quote = (const char*)memchr(line + 1, '"', len - 1);
+  const char* text_end = quote ? quote : line + len;
+  if (!memchr(line + 1, '\\', text_end - (line + 1))) {
+    const long long text = text_end - (line + 1);
+    *copied = text < kText ? (int)text : kText;
+    return quote || text >= kText;
+  }
   int end = len;  // where the bytes read end
   int q = 1;
   *copied = 0;
@@ -74,9 +84,7 @@ bool header_numbers(const char* p, long long v[4]) {
   for (int k = 0; k < 4; k++) {
     while (*p == ' ' || *p == '\t') p++;
     if (*p < '0' || *p > '9') return false;
-    v[k] = 0;
-    for (; *p >= '0' && *p <= '9'; p++)
-      if (v[k] <= INT_MAX) v[k] = v[k] * 10 + (*p - '0');
+    v[k] = clamped_decimal(&p, INT_MAX);
     if (v[k] < 1) return false;
     if (*p != ' ' && *p != '\t' && *p != '"') return false;
   }
@@ -126,6 +134,9 @@ bool xpm_decodable(PictureBytes& in) {
       colours = v[2];
       chars = v[3];
       if (!picture_size_fits(w, h) || chars > 2 || colours > 1LL << (8 * chars)) return false;
+      // Shown, the picture is converted to RGBA through a table of 4 bytes
+      // for every symbol its characters can spell.
+      if (!decode_fits(w * h * 4 + (4LL << (8 * chars)))) return false;
     }
     int copied;
     if (!piece_ends_in_time(in, line, len, &copied)) return false;

@@ -116,10 +116,36 @@ std::string png(int w, int h, int depth, int colour_type, bool interlaced = fals
                   zlib_stored(bytes(png_rows_size(w, h, depth, colour_type, interlaced))), extra);
 }
 
-// The head of a PNG with IDAT_BYTES bytes of image data that are not real.
-std::string png_with_data(uint32_t w, uint32_t h, int depth, int colour_type, size_t idat_bytes) {
-  return kPngSignature + png_ihdr(w, h, depth, colour_type) + png_chunk("IDAT", bytes(idat_bytes)) +
-         png_chunk("IEND", "");
+// The head of a PNG with IDAT_BYTES bytes of image data that are not real,
+// split into IDATS chunks of as many bytes each; EXTRA chunks come before
+// the image data.
+std::string png_with_data(uint32_t w, uint32_t h, int depth, int colour_type, size_t idat_bytes,
+                          const std::string& extra = "", int idats = 1) {
+  std::string data;
+  for (int i = 0; i < idats; i++) data += png_chunk("IDAT", bytes(idat_bytes / idats));
+  return kPngSignature + png_ihdr(w, h, depth, colour_type) + extra + data + png_chunk("IEND", "");
+}
+
+const std::string kTrns = png_chunk("tRNS", std::string(1, '\0'));
+
+// A 1-bit palette picture of 8256 x 4000 with DATA bytes of image data and
+// the chunks BEFORE and AFTER them: 132,096,000 bytes at 4 a pixel (with a
+// tRNS chunk before the data), 99,072,000 at 3, against 1,032 a byte of
+// data.
+std::string png_palette_widened(size_t data, const std::string& before, const std::string& after) {
+  std::string file = png_with_data(8256, 4000, 1, 3, data, png_chunk("PLTE", bytes(6)) + before);
+  return file.substr(0, file.size() - 12) + after + png_chunk("IEND", "");
+}
+
+// What showing a picture may allocate, at most.
+const long long kCeilingBytes = 1LL << 30;
+
+// The largest RGBA picture 16384 pixels wide whose buffer and table of row
+// pointers fit that ceiling, and ROWS_MORE rows more, with the data to
+// carry its rows.
+std::string png_rgba_at_the_ceiling(int rows_more) {
+  const long long w = 16384, h = kCeilingBytes / (w * 4 + (long long)sizeof(void*)) + rows_more;
+  return png_with_data((uint32_t)w, (uint32_t)h, 8, 6, (size_t)(h * (1 + w * 4) / 1032 + 1));
 }
 
 // 65536 x 21846 x 3 bytes wrap around in an int to 128 KB, and two rows of
@@ -423,8 +449,10 @@ std::vector<PictureCase> picture_cases() {
   const L shows = L::picture, fails = L::nothing, untried = L::not_tried;
   const std::vector<int> two_pixels = {kClear, 0, 1, kEnd};
   return {
-      // ---- PNG: IHDR first, once, of 13 bytes and valid fields; above
-      // 6000 x 4000, rows against 1032 bytes per byte of image data.
+      // ---- PNG: IHDR first, once, of 13 bytes and valid fields; what the
+      // toolkit allocates within the ceiling; above 6000 x 4000, the rows
+      // and the bytes the toolkit widens them to against 1032 bytes per
+      // byte of image data.
       {"png_rgb", png(3, 2, 8, 2), true, shows},
       {"png_grey_1bit", png(5, 3, 1, 0), true, shows},
       {"png_grey_alpha", png(3, 2, 8, 4), true, shows},
@@ -453,13 +481,35 @@ std::vector<PictureCase> picture_cases() {
       {"png_cut_before_iend", png(3, 2, 8, 2).substr(0, png(3, 2, 8, 2).size() - 12), false, fails},
       {"png_zero_width", png_with_data(0, 2, 8, 2, 16), false, fails},
       {"png_bad_depth", png_with_data(2, 2, 3, 2, 16), false, fails},
+      {"png_palette_16bit", png_with_data(2, 2, 16, 3, 16), false, fails},
+      {"png_filter_method_1", png(2, 2, 8, 0).substr(0, 27) + '\x01' + png(2, 2, 8, 0).substr(28),
+       false, fails},
       // 8254 rows of 1 + 8192 bytes: 67,625,022 bytes from 65,536 bytes of
-      // data, at most 1,032 a byte; a row more is beyond.
-      {"png_rows_at_the_bound", png_with_data(8192, 8254, 8, 0, 65536), true, untried},
-      {"png_rows_beyond_the_bound", png_with_data(8192, 8255, 8, 0, 65536), false, fails},
+      // data in 8 chunks, at most 1,032 a byte; a row more is beyond.
+      {"png_rows_at_the_bound", png_with_data(8192, 8254, 8, 0, 65536, "", 8), true, untried},
+      {"png_rows_beyond_the_bound", png_with_data(8192, 8255, 8, 0, 65536, "", 8), false, fails},
       // 1-bit grey: 16,793,600 bytes of rows, well within the data, which
-      // the toolkit widens to 134,217,728 bytes, a byte a pixel.
-      {"png_widened_beyond_the_rows_bound", png_with_data(8192, 16384, 1, 0, 65536), true, untried},
+      // the toolkit widens to 134,217,728 bytes, a byte a pixel: beyond
+      // what the data carry (let through before).
+      {"png_widened_beyond_the_rows_bound", png_with_data(8192, 16384, 1, 0, 65536), false, fails},
+      // Widened to 4 bytes a pixel by a tRNS chunk before the data: at the
+      // bound and a byte of data short; a tRNS after the data, or none,
+      // leaves 3.
+      {"png_widened_at_the_bound", png_palette_widened(128000, kTrns, ""), true, untried},
+      {"png_widened_beyond_the_bound", png_palette_widened(127999, kTrns, ""), false, fails},
+      {"png_widened_to_3_bytes", png_palette_widened(127999, "", ""), true, untried},
+      {"png_transparency_after_the_data", png_palette_widened(127999, "", kTrns), true, untried},
+      // The buffer and the row table within the ceiling, and a row more.
+      {"png_at_the_ceiling", png_rgba_at_the_ceiling(0), true, untried},
+      {"png_beyond_the_ceiling", png_rgba_at_the_ceiling(1), false, fails},
+      // The picture of the report: 23170 x 23170, 1-bit palette with
+      // transparency, 2.1 GB widened from 66 KB.
+      {"png_23170x23170_1bit_palette_transparent",
+       png_with_data(23170, 23170, 1, 3, 65536, png_chunk("PLTE", bytes(6)) + kTrns), false,
+       fails},
+      // A chunk that ends one byte past the guard's reading buffer.
+      {"png_chunk_ending_past_the_buffer",
+       png(2, 2, 8, 0, false, png_chunk("tEXt", std::string("k\0", 2) + bytes(16338, 'a'))), true, shows},
       {"png_6000x4000_with_little_data", png_with_data(6000, 4000, 8, 6, 100), true, untried},
       {"png_6000x4001_with_little_data", png_with_data(6000, 4001, 8, 6, 100), false, fails},
       // Refused before: white pictures as ImageMagick writes them (1-bit
@@ -808,6 +858,8 @@ std::vector<PictureCase> picture_cases() {
       {"pnm_p2_a_byte_a_sample", "P2\n3 2\n255\n0 1 2 3 4 5", true, shows},
       {"pnm_p2_samples_run_together", "P2\n3 2\n255\n012345", false, fails},
       {"pnm_p2_fewer_samples_than_pixels", "P2\n3 2\n255\n0 1 2 3 4", false, fails},
+      {"pnm_p2_fewer_samples_then_a_space", "P2\n3 2\n255\n0 1 2 3 4 ", false, fails},
+      {"pnm_p2_last_sample_above_the_largest", "P2\n2 1\n255\n0 256", false, fails},
       {"pnm_zero_width_passed_over", std::string("P5\n0 2\n255\n\0\0", 13), false, fails},
       // Reported: INT_MIN / -1 in the reader's scaling.
       {"pnm_p2_largest_4294967295", base64("UDIKMSAxCjQyOTQ5NjcyOTUKLTIxNDc0ODM2NDgK"), false,
@@ -832,6 +884,13 @@ std::vector<PictureCase> picture_cases() {
       {"pnm_p2_samples_on_the_header_line", "P2 2 1 255 1 2\n", false, fails},
       {"pnm_format_digits_run_on", "P65 2 255\n" + bytes(30, '\x20'), false, fails},
       {"pnm_p7_without_332", "P7\n#END_OF_COMMENTS\n2 2 255\n" + bytes(4, '\x1C'), false, fails},
+      {"pnm_vertical_tab_in_the_header", "P2\n2\v1\n255\n0 0\n", true, shows},
+      {"pnm_letter_sample", "P2\n2 1\n255\n0 x\n", false, fails},
+      {"pnm_p2_sample_ten_times_the_largest", "P2\n2 1\n255\n2550 0\n", false, fails},
+      {"pnm_p5_largest_256_in_one_byte_each", std::string("P5\n2 1\n256\n\0\0", 13), false, fails},
+      // A comment of 1,023 bytes fills the reader's piece to its last byte.
+      {"pnm_comment_filling_a_piece", "P5\n#" + bytes(1022, 'a') + "\n2 2 255\n" + bytes(4),
+       false, fails},
       {"pnm_p7_pam_header",
        "P7\nWIDTH 2\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n" + bytes(2), false,
        fails},
@@ -912,6 +971,42 @@ std::vector<PictureCase> picture_cases() {
        kXpmStart + "\"3000 1 1 1\",\n\"a c #000000\",\n\"" + bytes(3000, 'a') + "\"};\n", false,
        fails},
       {"xpm_without_header", kXpmStart + "};\n", false, fails},
+      {"xpm_tab_in_the_header", kXpmStart + "\"2\t1 1 1\",\n\"a c #000000\",\n\"aa\"};\n", true,
+       shows},
+      {"xpm_header_trailing_letter", kXpmStart + "\"2 1 1 1x\",\n\"a c #000000\",\n\"aa\"};\n",
+       false, fails},
+      {"xpm_header_continued_by_a_backslash",
+       kXpmStart + "\"1 1 1 1 \\\n\",\n\"a c #000000\",\n\"a\"};\n", false, fails},
+      // A hex escape ends at 2 digits or at the first that is not one.
+      {"xpm_hex_escape_then_g",
+       kXpmStart + "\"2 1 2 1\",\n\"\\x04 c #000000\",\n\"g c #FFFFFF\",\n\"\\x4g\"};\n", true,
+       shows},
+      {"xpm_hex_escape_then_hex_letter",
+       kXpmStart + "\"2 1 2 1\",\n\"A c #000000\",\n\"a c #FFFFFF\",\n\"\\x41a\"};\n", true,
+       shows},
+      // An octal escape of 3 digits is one character.
+      {"xpm_octal_escape_row_of_3",
+       kXpmStart + "\"3 1 1 1\",\n\"a c #000000\",\n\"\\177\"};\n", false, fails},
+      // A backslash and a carriage return at the end of the file: the read
+      // of the next piece finds nothing and the copy goes on.
+      {"xpm_backslash_cr_at_the_end",
+       kXpmStart + "\"2 1 1 1\",\n\"a c #000000\",\n\"aa\\\r\"};", true, shows},
+      {"xpm_row_of_2048",
+       kXpmStart + "\"2048 1 1 1\",\n\"a c #000000\",\n\"" + bytes(2048, 'a') + "\"};\n", true,
+       shows},
+      {"xpm_row_of_2049",
+       kXpmStart + "\"2049 1 1 1\",\n\"a c #000000\",\n\"" + bytes(2049, 'a') + "\"};\n", false,
+       fails},
+      // A colour line needs only its symbol, however wide the rows.
+      {"xpm_short_last_colour_line",
+       kXpmStart + "\"20 1 2 1\",\n\"a c #000000\",\n\"b c #000\",\n\"" + bytes(20, 'a') +
+           "\"};\n",
+       true, shows},
+      // An unclosed row runs on into the stale bytes of a longer one.
+      {"xpm_unclosed_row_longer_than_before",
+       kXpmStart + "\"8 2 1 1\",\n\"a c #0\",\n\"" + bytes(8, 'a') + "\",\n\"" + bytes(18, 'a') +
+           "\n\"" + bytes(8, 'a') + "\"};\n",
+       false, fails},
 
       // ---- JPEG: every section read as the decoder reads it; above 6000 x
       // 4000, 8 blocks a byte of Huffman coding; at most 16 passes.
@@ -1030,6 +1125,9 @@ std::vector<PictureCase> picture_cases() {
       // clear: a shorter file that might begin a signature is not sure to
       // pick no reader.
       {"empty", "", false, fails},
+      // "P" and a digit from 1 to 7 picks the PNM reader, no other.
+      {"pnm_signature_p0", "P0 is just a line of text\n", true, fails},
+      {"pnm_signature_p8", "P8 is just a line of text\n", true, fails},
       {"gif_signature_cut", "GIF8", false, fails},
       {"jpeg_signature_cut", "\xFF\xD8\xFF", false, fails},
       {"pnm_signature_cut", "P", false, fails},

@@ -9,6 +9,8 @@
 
 #include <FL/Fl_Shared_Image.H>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -31,6 +33,44 @@ TEST(PictureGuard, EachRuleAsTheToolkitsReaderNeedsIt) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(picture_decodable(f), c.decodable);
     fclose(f);
+  }
+}
+
+// Files of up to 2 GB that hold what their headers say, made sparse (their
+// zero bytes cost neither disk nor time): HEAD, ZEROS zero bytes, TAIL.
+TEST(PictureGuard, LargeSparseFiles) {
+  const std::string png = white_png(2, 2, 8, 0);
+  const std::string png_head = png.substr(0, png.size() - 12), iend = png.substr(png.size() - 12);
+  const std::string xv_thumbnail = "P7 332\n#END_OF_COMMENTS\n16384 ";
+  const struct {
+    const char* name;
+    std::string head;
+    long long zeros;
+    std::string tail;
+    bool decodable;
+  } cases[] = {
+      // A PNG chunk may hold at most 2^31 - 1 bytes: one of 2^31, and an
+      // IEND after it.
+      {"png_chunk_of_2_gb", png_head + std::string("\x80\0\0\0zzZz", 8), (1LL << 31) + 4, iend,
+       false},
+      // The XV thumbnail reader makes 3 bytes of each 1-byte pixel: within
+      // the ceiling on what decoding may allocate, and a row beyond it.
+      {"pnm_p7_at_the_ceiling", xv_thumbnail + "21845 255\n", 16384LL * 21845, "", true},
+      {"pnm_p7_beyond_the_ceiling", xv_thumbnail + "21846 255\n", 16384LL * 21846, "", false},
+  };
+  TempTree dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file(std::string(c.name) + ".jpg", c.head);
+    const off_t zeros_end = (off_t)(c.head.size() + c.zeros);
+    ASSERT_EQ(truncate(path.c_str(), zeros_end), 0);
+    FILE* f = fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fseeko(f, zeros_end, SEEK_SET), 0);
+    ASSERT_EQ(fwrite(c.tail.data(), 1, c.tail.size(), f), c.tail.size());
+    EXPECT_EQ(picture_decodable(f), c.decodable);
+    fclose(f);
+    remove(path.c_str());
   }
 }
 
