@@ -961,9 +961,13 @@ std::vector<PictureCase> picture_cases() {
       {"jpeg_ac_scan_a_byte_short", jpeg_scans(0xC2, 8192, 4224, 67584, {31}), false, fails},
       // Each block is decoded, so each spends a bit somewhere: a colour
       // frame whose one scan covers only the luminance.
-      {"jpeg_components_never_scanned",
+      {"jpeg_unscanned_components_carried",
        kSoi + jpeg_tables() + jpeg_frame(0xC0, 8192, 4224, 3) + jpeg_scan(0, 63) +
-           bytes(135168) + kEoi,
+           bytes(202752) + kEoi,
+       true, untried},
+      {"jpeg_unscanned_components_a_byte_short",
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 8192, 4224, 3) + jpeg_scan(0, 63) +
+           bytes(202751) + kEoi,
        false, fails},
       // The data of a scan goes on after RSTn only when a restart interval
       // is set (DRI); without one the decoder stops at the marker.
@@ -974,6 +978,10 @@ std::vector<PictureCase> picture_cases() {
       {"jpeg_rst_without_restart_interval",
        kSoi + jpeg_tables() + jpeg_frame(0xC0, 8192, 4224) + jpeg_scan(0, 63) + bytes(67584) +
            "\xFF\xD0" + bytes(67584) + kEoi,
+       false, fails},
+      {"jpeg_tem_ends_the_scan_data",
+       kSoi + jpeg_tables() + segment(0xDD, be16(2048)) + jpeg_frame(0xC0, 8192, 4224) +
+           jpeg_scan(0, 63) + bytes(67584) + "\xFF\x01" + bytes(67584) + kEoi,
        false, fails},
       {"jpeg_restart_interval_of_3_bytes",
        kSoi + jpeg_tables() + segment(0xDD, "\x01\x02\x03") + flat_jpeg(0xC0, 16, 16, 0, 0).substr(2),
@@ -1006,7 +1014,7 @@ std::vector<PictureCase> picture_cases() {
       // 66,000 bytes.
       {"jpeg_arithmetic_16_passes_in_444",
        kSoi + jpeg_tables() + jpeg_frame(0xCA, 23170, 23170, 3) + jpeg_scan(0, 0, "\x01\x02\x03") +
-           bytes(65000) + repeat(jpeg_scan(1, 63, "\x01") + jpeg_scan(1, 63, "\x02") +
+           bytes(65400) + repeat(jpeg_scan(1, 63, "\x01") + jpeg_scan(1, 63, "\x02") +
                                      jpeg_scan(1, 63, "\x03"), 15) +
            kEoi,
        false, fails},
@@ -1020,6 +1028,13 @@ std::vector<PictureCase> picture_cases() {
        untried},
       {"jpeg_progressive_above_the_ceiling", jpeg_scans(0xC2, 16384, 13105, 419584, {}), false,
        fails},
+      // The decoder pads each component's coefficients to its sampling
+      // factors: 2047 x 1639 blocks of a 2 x 2 grey become 2048 x 1640.
+      {"jpeg_coefficients_padded_to_the_sampling",
+       kSoi + jpeg_tables() +
+           segment(0xC2, '\x08' + be16(13112) + be16(16376) + std::string("\x01\x01\x22\0", 4)) +
+           jpeg_scan(0, 0) + bytes(419380) + kEoi,
+       false, fails},
       {"jpeg_one_scan_of_three_components",
        kSoi + jpeg_tables() + jpeg_frame(0xC0, 16384, 8192, 3) +
            jpeg_scan(0, 63, "\x01\x02\x03") + bytes(1572864) + kEoi,
