@@ -42,11 +42,14 @@ const long long kHuffmanBlocksPerByte = 8;
 
 // Arithmetic coding has no physical minimum: its coder's most skewed state
 // codes a flat block in a small fraction of a bit. What bounds it here is
-// cost, measured: each block a scan covers costs its decoder some 10 ns
-// and the output another 25 ns, so a byte of scan data for every 8 blocks
-// the scans cover keeps a large picture within 0.3 s for each megabyte of
-// data. Real arithmetic-coded photographs hold a byte for every block or
-// two.
+// cost: measured, a pass over a block costs its decoder about what a
+// Huffman pass costs (15 passes over 540,672 flat blocks: 0.80 s against
+// 0.83 s on a loaded machine), and decoding the picture out of the blocks
+// the same. So an arithmetic-coded file gets a byte of scan data for every
+// 8 blocks its scans pass over, all the passes counted: it costs no more
+// than a Huffman-coded file of its size may. This limit is not physical:
+// a poster of a few flat fields, which libjpeg codes at 67 blocks a byte at
+// 6000 x 4000, is refused when it is larger than that.
 const long long kArithmeticBlocksPerByte = 8;
 
 // The decoder passes over every block of a scan's components once per
