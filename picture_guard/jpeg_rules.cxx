@@ -56,9 +56,10 @@ const long long kArithmeticBlocksPerByte = 8;
 // scan. Encoders' progressive scripts pass over all the blocks about 5
 // times (libjpeg's: 6 times over the luminance, 4 over each colour
 // component); a file that asks for more than this many passes, counted
-// over all the components together, is refused. Each pass over a
-// camera-sized picture costs some 5 ms (Huffman) or 11 ms (arithmetic
-// coding).
+// over all the components together, is refused. A pass costs either
+// coding about the same (above); 16 of them over a camera picture of
+// 6000 x 4000 in a small file cost less than twice what showing a real
+// one does.
 const long long kJpegPasses = 16;
 
 // What showing the frame allocates: the toolkit's picture buffer, of 3
