@@ -280,6 +280,28 @@ std::string jpeg_scans(int frame_marker, unsigned w, unsigned h, size_t dc_bytes
   return file + kEoi;
 }
 
+// A baseline JPEG of the frame header FIELDS (after its length) and one
+// scan of 16 bytes of the first component.
+std::string jpeg_with_frame_fields(const std::string& fields) {
+  return kSoi + jpeg_tables() + segment(0xC0, fields) + jpeg_scan(0, 63) + bytes(16) + kEoi;
+}
+
+// A baseline grey 8192 x 4224 (540,672 blocks, which 135,168 bytes carry)
+// whose scan data is two halves of 67,584 bytes split by MARKER, under a
+// restart interval of 2,048 blocks or none.
+std::string jpeg_split_scan(const std::string& marker, bool restart_interval) {
+  return kSoi + jpeg_tables() + (restart_interval ? segment(0xDD, be16(2048)) : "") +
+         jpeg_frame(0xC0, 8192, 4224) + jpeg_scan(0, 63) + bytes(67584) + marker + bytes(67584) +
+         kEoi;
+}
+
+// A baseline colour 8192 x 4224 whose one scan, of DATA_BYTES, covers only
+// the luminance.
+std::string jpeg_luminance_scan_only(size_t data_bytes) {
+  return kSoi + jpeg_tables() + jpeg_frame(0xC0, 8192, 4224, 3) + jpeg_scan(0, 63) +
+         bytes(data_bytes) + kEoi;
+}
+
 // ---- XPM --------------------------------------------------------------------
 
 const std::string kXpmStart = "/* XPM */\nstatic char* x[] = {\n";
@@ -961,28 +983,14 @@ std::vector<PictureCase> picture_cases() {
       {"jpeg_ac_scan_a_byte_short", jpeg_scans(0xC2, 8192, 4224, 67584, {31}), false, fails},
       // Each block is decoded, so each spends a bit somewhere: a colour
       // frame whose one scan covers only the luminance.
-      {"jpeg_unscanned_components_carried",
-       kSoi + jpeg_tables() + jpeg_frame(0xC0, 8192, 4224, 3) + jpeg_scan(0, 63) +
-           bytes(202752) + kEoi,
-       true, untried},
-      {"jpeg_unscanned_components_a_byte_short",
-       kSoi + jpeg_tables() + jpeg_frame(0xC0, 8192, 4224, 3) + jpeg_scan(0, 63) +
-           bytes(202751) + kEoi,
-       false, fails},
+      {"jpeg_unscanned_components_carried", jpeg_luminance_scan_only(202752), true, untried},
+      {"jpeg_unscanned_components_a_byte_short", jpeg_luminance_scan_only(202751), false, fails},
       // The data of a scan goes on after RSTn only when a restart interval
-      // is set (DRI); without one the decoder stops at the marker.
-      {"jpeg_restarts_carry_data",
-       kSoi + jpeg_tables() + segment(0xDD, be16(2048)) + jpeg_frame(0xC0, 8192, 4224) +
-           jpeg_scan(0, 63) + bytes(67584) + "\xFF\xD0" + bytes(67584) + kEoi,
-       true, untried},
-      {"jpeg_rst_without_restart_interval",
-       kSoi + jpeg_tables() + jpeg_frame(0xC0, 8192, 4224) + jpeg_scan(0, 63) + bytes(67584) +
-           "\xFF\xD0" + bytes(67584) + kEoi,
-       false, fails},
-      {"jpeg_tem_ends_the_scan_data",
-       kSoi + jpeg_tables() + segment(0xDD, be16(2048)) + jpeg_frame(0xC0, 8192, 4224) +
-           jpeg_scan(0, 63) + bytes(67584) + "\xFF\x01" + bytes(67584) + kEoi,
-       false, fails},
+      // is set (DRI); without one the decoder stops at the marker, and at
+      // TEM always.
+      {"jpeg_restarts_carry_data", jpeg_split_scan("\xFF\xD0", true), true, untried},
+      {"jpeg_rst_without_restart_interval", jpeg_split_scan("\xFF\xD0", false), false, fails},
+      {"jpeg_tem_ends_the_scan_data", jpeg_split_scan("\xFF\x01", true), false, fails},
       {"jpeg_restart_interval_of_3_bytes",
        kSoi + jpeg_tables() + segment(0xDD, "\x01\x02\x03") + flat_jpeg(0xC0, 16, 16, 0, 0).substr(2),
        false, fails},
@@ -1085,12 +1093,10 @@ std::vector<PictureCase> picture_cases() {
        false, fails},
       {"jpeg_lossless_frame", flat_jpeg(0xC3, 16, 16, 0, 0), false, fails},
       {"jpeg_frame_longer_than_its_components",
-       kSoi + jpeg_tables() + segment(0xC0, std::string("\x08\0\x10\0\x10\x01\x01\x11\0\0", 10)) +
-           jpeg_scan(0, 63) + bytes(16) + kEoi,
+       jpeg_with_frame_fields(std::string("\x08\0\x10\0\x10\x01\x01\x11\0\0", 10)),
        false, fails},
       {"jpeg_precision_12",
-       kSoi + jpeg_tables() + segment(0xC0, std::string("\x0C\0\x10\0\x10\x01\x01\x11\0", 9)) +
-           jpeg_scan(0, 63) + bytes(16) + kEoi,
+       jpeg_with_frame_fields(std::string("\x0C\0\x10\0\x10\x01\x01\x11\0", 9)),
        false, fails},
       {"jpeg_two_components",
        kSoi + jpeg_tables() +
@@ -1156,12 +1162,10 @@ std::vector<PictureCase> picture_cases() {
        kSoi + jpeg_tables() + jpeg_frame(0xC0, 16, 16) + jpeg_scan(0, 63, "") + bytes(16) + kEoi,
        false, fails},
       {"jpeg_sampling_4",
-       kSoi + jpeg_tables() + segment(0xC0, std::string("\x08\0\x10\0\x10\x01\x01\x44\0", 9)) +
-           jpeg_scan(0, 63) + bytes(16) + kEoi,
+       jpeg_with_frame_fields(std::string("\x08\0\x10\0\x10\x01\x01\x44\0", 9)),
        true, shows},
       {"jpeg_vsampling_5",
-       kSoi + jpeg_tables() + segment(0xC0, std::string("\x08\0\x10\0\x10\x01\x01\x15\0", 9)) +
-           jpeg_scan(0, 63) + bytes(16) + kEoi,
+       jpeg_with_frame_fields(std::string("\x08\0\x10\0\x10\x01\x01\x15\0", 9)),
        false, fails},
       {"jpeg_sampling_factor_0",
        kSoi + jpeg_tables() + segment(0xC0, std::string("\x08\0\x08\0\x08\x01\x01\x01\0", 9)) +
