@@ -1,7 +1,8 @@
 // Showing a small file, whatever it holds: every file of the load guard's
 // tests, and for each format the largest picture the guard lets a file of
 // under 64 KB carry, 6000 x 4000, coded the costliest way (flat JPEG
-// blocks over as many passes as the guard allows, GIF data of the longest LZW strings, PNG rows
+// blocks over as many passes as the guard allows, Huffman and arithmetic
+// coded, GIF data of the longest LZW strings, PNG rows
 // deflated as far as deflate goes and widened to 4 bytes a pixel, RLE rows
 // that end at once), each shown by the
 // main window at the start of a process of its own, then drawn fitted and
@@ -243,6 +244,7 @@ int main(int argc, char** argv) {
   register_show(kReferenceName, encoded_jpeg(kReferenceW, kReferenceH, 3, false, 90));
   add_case("jpeg_baseline_at_the_bound", jpeg_at_the_bound(0xC0, false));
   add_case("jpeg_progressive_most_passes_at_the_bound", jpeg_at_the_bound(0xC2, true));
+  add_case("jpeg_arithmetic_most_passes_at_the_bound", jpeg_at_the_bound(0xCA, true));
   add_case("gif_longest_strings_at_the_bound", gif_at_the_bound());
   add_case("png_at_the_bound", png_at_the_bound(false));
   add_case("png_interlaced_at_the_bound", png_at_the_bound(true));

@@ -11,8 +11,12 @@ namespace jpg {
 enum Marker {
   TEM = 0x01,    // temporary use (no length)
   SOF0 = 0xC0,   // first frame header code (baseline)
+  SOF1 = 0xC1,   // extended sequential, Huffman coding
+  SOF2 = 0xC2,   // progressive, Huffman coding
   DHT = 0xC4,    // Huffman table (not a frame header)
   JPG = 0xC8,    // reserved extension (not a frame header)
+  SOF9 = 0xC9,   // extended sequential, arithmetic coding
+  SOF10 = 0xCA,  // progressive, arithmetic coding
   DAC = 0xCC,    // arithmetic coding conditioning (not a frame header)
   SOF15 = 0xCF,  // last frame header code
   RST0 = 0xD0,   // restart markers RST0 to RST7 (no length)
@@ -21,8 +25,11 @@ enum Marker {
   EOI = 0xD9,   // end of image (no length)
   SOS = 0xDA,   // start of scan: the entropy-coded data follows
   DQT = 0xDB,   // quantisation table
+  DNL = 0xDC,   // number of lines
+  DRI = 0xDD,   // restart interval
   APP0 = 0xE0,  // application sections APP0 to APP15
   APP1 = 0xE1,  // holds the EXIF block
+  APP15 = 0xEF,
   COM = 0xFE,   // comment
   FILL = 0xFF   // the marker byte itself; repeated, it is fill
 };

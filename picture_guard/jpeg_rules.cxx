@@ -1,196 +1,141 @@
 // The load guard's rules for JPEG files, and the frame size as the JPEG
 // decoder finds it.
 #include "JpegExifCodes.H"
-#include "picture_guard.H"
 #include "format_rules.H"
+#include "jpeg_sections.H"
+#include "picture_guard.H"
 
 namespace {
 
-// A Huffman-coded scan gives each 8 x 8 block of a component at least one
-// bit (its DC code in the first scan that holds the component).
+using jpeg::Frame;
+using jpeg::Scan;
+
+// ---- What a scan's data must hold ------------------------------------------
+//
+// Data that runs out does not stop the decoder: it decodes the rest of the
+// scan's blocks as if the data were zeros. So a picture above the size that
+// always passes must carry its blocks in the entropy-coded bytes of its
+// scans (tables, application sections, comments and thumbnails carry none).
+
+// Physical limits of Huffman coding: the fewest bits a scan spends on each
+// block it covers, for every block of its components.
+//  - A sequential scan codes a DC difference and at least one AC code (a
+//    coefficient, or the end of the block): 2 bits.
+//  - A progressive DC scan codes a DC difference (at least a 1-bit code) or,
+//    refining, one bit of it: 1 bit.
+//  - A progressive AC scan codes flat blocks in end-of-band runs: a run of
+//    at most 32,767 blocks is a code of at least 1 bit and 14 bits of run
+//    length, 15 bits in all. (Refining blocks that hold coefficients costs
+//    a bit each; flat ones cost nothing more.)
+const long long kEndOfBandRun = 32767, kEndOfBandRunBits = 15;
+
+long long huffman_bits_at_least(const Frame& f, const Scan& s, long long blocks) {
+  if (!f.progressive) return 2 * blocks;
+  if (s.first == 0) return blocks;
+  return kEndOfBandRunBits * ((blocks + kEndOfBandRun - 1) / kEndOfBandRun);
+}
+
+// And over the whole frame: every block of every component is decoded, and
+// first coded with at least 1 bit (its DC code), so the scans' bytes carry
+// at most 8 blocks each.
 const long long kHuffmanBlocksPerByte = 8;
 
-// An arithmetic-coded scan has no such minimum: its coder's most skewed
-// state codes a flat block in a small fraction of a bit, so its blocks are
-// bounded only by the rule for small files.
+// Arithmetic coding has no physical minimum: its coder's most skewed state
+// codes a flat block in a small fraction of a bit. What bounds it here is
+// cost: measured, a pass over a block costs its decoder about what a
+// Huffman pass costs (15 passes over 540,672 flat blocks: 0.80 s against
+// 0.83 s on a loaded machine), and decoding the picture out of the blocks
+// the same. So an arithmetic-coded file gets a byte of scan data for every
+// 8 blocks its scans pass over, all the passes counted: it costs no more
+// than a Huffman-coded file of its size may. This limit is not physical:
+// a poster of a few flat fields, which libjpeg codes at 67 blocks a byte at
+// 6000 x 4000, is refused when it is larger than that.
+const long long kArithmeticBlocksPerByte = 8;
 
 // The decoder passes over every block of a scan's components once per
-// scan, and a progressive scan costs only a few bytes (one end-of-band run
-// covers 32,767 blocks). Encoders' progressive scripts pass over all the
-// blocks about 5 times (libjpeg's: 6 times over the luminance, 4 over
-// each colour component); a file that asks for more than this many passes
-// is refused. Each pass over a camera-sized picture costs some 5 ms
-// (Huffman) or 11 ms (arithmetic coding), so a small file's scans cost no
-// more than decoding a camera picture does.
+// scan. Encoders' progressive scripts pass over all the blocks about 5
+// times (libjpeg's: 6 times over the luminance, 4 over each colour
+// component); a file that asks for more than this many passes, counted
+// over all the components together, is refused. A pass costs either
+// coding about the same (above); 16 of them over a camera picture of
+// 6000 x 4000 in a small file cost less than twice what showing a real
+// one does.
 const long long kJpegPasses = 16;
 
-// The largest number of components the decoder takes.
-const int kMaxComponents = 10;
-
-// The frame header codes the decoder reads: baseline, extended and
-// progressive Huffman coding, and sequential and progressive arithmetic
-// coding. The other frame types (lossless, hierarchical) it refuses.
-bool is_decoded_frame(int c) {
-  return c == 0xC0 || c == 0xC1 || c == 0xC2 || c == 0xC9 || c == 0xCA;
-}
-bool is_arithmetic_frame(int c) { return c == 0xC9 || c == 0xCA; }
-
-// Sections with a length that the decoder reads or skips wherever they
-// come: Huffman and arithmetic-coding tables, quantisation tables, the
-// restart interval, the number of lines, application sections, comments.
-bool is_table_or_note(int c) {
-  return c == jpg::DHT || c == jpg::DAC || c == jpg::DQT || c == 0xDD || c == 0xDC ||
-         (c >= jpg::APP0 && c <= 0xEF) || c == jpg::COM;
-}
-
-struct Frame {
-  int marker;
-  long long w, h;
-  int count;  // components
-  int id[kMaxComponents];
-  long long blocks[kMaxComponents];  // 8 x 8 blocks of each component
-};
-
-// The code of the next marker, found the way the decoder finds it: bytes
-// before a 0xFF skipped, fill bytes ignored, 0xFF 0x00 passed over as
-// entropy-coded data. -1 at the end of the file.
-int next_marker(PictureBytes& in) {
-  for (;;) {
-    if (!in.skip_past_ff()) return -1;
-    int c;
-    do {
-      c = in.get();
-    } while (c == jpg::FILL);
-    if (c < 0) return -1;
-    if (c != 0) return c;
-  }
-}
-
-// The length of the section whose marker was just read: at least 2 (it
-// counts itself) and inside the file, or -1. A shorter one would make the
-// decoder read its next marker where a walk that trusted the length would
-// not.
-long long section_length(PictureBytes& in) {
-  const long long length = in.be16();
-  if (length < 2 || length - 2 > in.left()) return -1;
-  return length;
-}
-
-// Reads the frame header whose marker was just read:
-//   0  2  length (8 + 3 x components)
-//   2  1  sample precision (8)   3  2  lines (height)   5  2  width
-//   7  1  components, then 3 bytes each: id, sampling factors
-//         (horizontal in the high 4 bits, each 1 to 4), quantisation table
-bool read_frame_header(PictureBytes& in, int marker, Frame* f) {
-  const long long length = section_length(in);
-  if (length < 8) return false;
-  const int precision = in.get();
-  f->marker = marker;
-  f->h = in.be16();
-  f->w = in.be16();
-  f->count = in.get();
-  if (precision != 8 || f->count < 1 || f->count > kMaxComponents || length != 8 + 3 * f->count)
-    return false;
-  int hs[kMaxComponents], vs[kMaxComponents], hmax = 0, vmax = 0;
-  for (int i = 0; i < f->count; i++) {
-    f->id[i] = in.get();
-    const int factors = in.get();
-    in.get();
-    hs[i] = factors >> 4;
-    vs[i] = factors & 15;
-    if (hs[i] < 1 || hs[i] > 4 || vs[i] < 1 || vs[i] > 4) return false;
-    if (hs[i] > hmax) hmax = hs[i];
-    if (vs[i] > vmax) vmax = vs[i];
-  }
-  // As the decoder sizes them: ceil(width x h / (hmax x 8)) blocks across,
-  // and the same down.
-  for (int i = 0; i < f->count; i++)
-    f->blocks[i] =
-        (f->w * hs[i] + hmax * 8 - 1) / (hmax * 8) * ((f->h * vs[i] + vmax * 8 - 1) / (vmax * 8));
-  return true;
-}
-
-// Walks the sections from the start of a JPEG stream to its first frame
-// header and reads it into F. False when the walk meets anything the
-// decoder would not take before a frame header (scan data, the end of the
-// image, a second start of image, a marker it does not know, a frame type
-// it does not decode) or a section it cannot be sure of: then it cannot
-// know which frame header, if any, the decoder would find.
-bool read_frame(PictureBytes& in, Frame* f) {
-  in.seek(0);
-  if (in.get() != jpg::FILL || in.get() != jpg::SOI) return false;
-  for (;;) {
-    const int c = next_marker(in);
-    if (c < 0) return false;
-    if (c == jpg::TEM || (c >= jpg::RST0 && c <= jpg::RST7)) continue;
-    if (is_decoded_frame(c)) return read_frame_header(in, c, f);
-    if (!is_table_or_note(c)) return false;
-    const long long length = section_length(in);
-    if (length < 0 || !in.skip(length - 2)) return false;
-  }
+// What showing the frame allocates: the toolkit's picture buffer, of 3
+// bytes a pixel (it asks the decoder for RGB, of grey pictures too), and,
+// for a progressive frame or one whose first scan leaves components out,
+// the decoder's coefficients of the whole picture (64 of 2 bytes a block).
+long long decode_bytes(const Frame& f, const Scan& first) {
+  long long bytes = f.w * f.h * 3;
+  if (f.progressive || first.count < f.count)
+    for (int i = 0; i < f.count; i++) bytes += f.buffered_blocks[i] * 64 * 2;
+  return bytes;
 }
 
 }  // namespace
 
-// 0xFF 0xD8 0xFF, then a marker code from 0xC0 to 0xFE.
+// 0xFF 0xD8 0xFF, then a marker code from 0xC0 to 0xFE (below fill).
 Signature jpeg_signature(const unsigned char* head, size_t n) {
   const Signature t = starts_with(head, n, "\xFF\xD8\xFF", 3);
   if (t != Signature::yes) return t;
   if (n < 4) return Signature::unsure;
-  return head[3] >= 0xC0 && head[3] <= 0xFE ? Signature::yes : Signature::no;
+  return head[3] >= jpg::SOF0 && head[3] < jpg::FILL ? Signature::yes : Signature::no;
 }
 
 int jpeg_frame_size(FILE* file, int* w, int* h) {
   PictureBytes in(file);
+  jpeg::Sections s(in);
   Frame f;
-  if (!read_frame(in, &f)) return 0;
+  if (!jpeg::read_frame(s, in, &f)) return 0;
   *w = (int)f.w;
   *h = (int)f.h;
   return 1;
 }
 
 // After the frame header every section up to the end of the image is read
-// as well, and the scans are counted: each start of scan names 1 to 4 of
-// the frame's components,
-//   0  2  length (6 + 2 x components)
-//   2  1  components, then 2 bytes each: id, tables; then 3 bytes
-// and its entropy-coded data run to the next marker other than RSTn. The
-// decoder stops at the end of the image, or at the end of the file.
+// as well, and each scan checked against its data. The decoder stops at the
+// end of the image, or at the end of the file.
 bool jpeg_decodable(PictureBytes& in) {
+  jpeg::Sections sections(in);
   Frame f;
-  if (!read_frame(in, &f)) return false;
+  if (!jpeg::read_frame(sections, in, &f)) return false;
   if (!picture_size_fits(f.w, f.h)) return false;
   // The toolkit asks the decoder for RGB, which it makes of grey and of
   // three-component (YCbCr or RGB) pictures only.
   if (f.count != 1 && f.count != 3) return false;
   long long blocks = 0;
   for (int i = 0; i < f.count; i++) blocks += f.blocks[i];
-  const long long carried =
-      is_arithmetic_frame(f.marker) ? blocks : kHuffmanBlocksPerByte * in.size();
-  if (!carried_by_data(in, f.w, f.h, blocks, carried)) return false;
 
-  long long passed = 0;  // blocks the scans pass over
+  long long passed = 0;      // blocks the scans cover
+  long long scan_bytes = 0;  // entropy-coded bytes of all scans
+  bool first_scan = true;
+  long long scan_need = -1;  // bits the scan being read needs, or -1
   for (;;) {
-    const int c = next_marker(in);
-    if (c < 0 || c == jpg::EOI) return true;
-    if (c == jpg::TEM || (c >= jpg::RST0 && c <= jpg::RST7)) continue;
-    if (c != jpg::SOS && !is_table_or_note(c)) return false;
-    const long long length = section_length(in);
-    if (length < 0) return false;
-    const long long next = in.tell() + length - 2;
-    if (c == jpg::SOS) {
-      const int n = in.get();
-      if (n < 1 || n > 4 || length != 6 + 2 * n) return false;
-      for (int k = 0; k < n; k++) {
-        const int id = in.get();
-        in.get();
-        int i = 0;
-        while (i < f.count && f.id[i] != id) i++;
-        if (i == f.count) return false;
-        passed += f.blocks[i];
-      }
-      if (passed > kJpegPasses * blocks) return false;
+    const int c = sections.next();
+    if (scan_need >= 0) {
+      // The scan before this marker is complete.
+      scan_bytes += sections.scan_bytes();
+      if (!f.arithmetic && !carried_by_data(in, f.w, f.h, scan_need, 8 * sections.scan_bytes()))
+        return false;
+      scan_need = -1;
     }
-    in.seek(next);
+    if (c == jpeg::kEnd || c == jpg::EOI) break;
+    if (c == jpg::SOS) {
+      Scan scan;
+      if (!jpeg::read_scan(sections, in, f, &scan)) return false;
+      if (first_scan && !decode_fits(decode_bytes(f, scan))) return false;
+      first_scan = false;
+      long long covered = 0;
+      for (int k = 0; k < scan.count; k++) covered += f.blocks[scan.component[k]];
+      scan_need = huffman_bits_at_least(f, scan, covered);
+      passed += covered;
+      if (passed > kJpegPasses * blocks) return false;
+    } else if (!jpeg::is_table_or_note(c)) {
+      return false;
+    }
   }
+  if (f.arithmetic)
+    return carried_by_data(in, f.w, f.h, passed, kArithmeticBlocksPerByte * scan_bytes);
+  return carried_by_data(in, f.w, f.h, blocks, kHuffmanBlocksPerByte * scan_bytes);
 }

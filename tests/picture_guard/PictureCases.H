@@ -38,12 +38,14 @@ std::vector<PictureCase> picture_cases();
 std::string encoded_jpeg(int w, int h, int components, bool progressive, int quality = 85);
 
 // A grey JPEG whose frame header (FRAME_MARKER: 0xC0 baseline, 0xC2
-// progressive) says W x H, with Huffman tables of one 1-bit code each, so
-// that zero bytes of scan data code flat blocks: one scan of 16 zero bytes
-// (for a progressive picture, of the DC coefficients), then AC_SCANS scans
-// of the AC coefficients of 2 bytes each; padded by a comment to SIZE bytes
-// when SIZE is larger than that.
-std::string flat_jpeg(int frame_marker, unsigned w, unsigned h, int ac_scans, size_t size);
+// progressive, 0xC9 and 0xCA their arithmetic-coded kinds) says W x H,
+// with Huffman tables of one 1-bit code each, so that zero bytes of scan
+// data code flat blocks: one scan of SCAN_BYTES zero bytes (for a
+// progressive picture, of the DC coefficients), then AC_SCANS scans of the
+// AC coefficients of 2 bytes each; padded by a comment to SIZE bytes when
+// SIZE is larger than that.
+std::string flat_jpeg(int frame_marker, unsigned w, unsigned h, int ac_scans, size_t size,
+                      size_t scan_bytes = 16);
 
 // The bytes the rows of a PNG inflate to: a filter byte and the packed
 // samples of each row (of each pass, when it is interlaced).

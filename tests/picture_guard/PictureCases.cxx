@@ -276,14 +276,56 @@ std::string jpeg_tables() {
          segment(0xC4, '\x10' + one_code);
 }
 
-// A frame header of one grey component of W x H.
-std::string jpeg_frame(int marker, unsigned w, unsigned h) {
-  return segment(marker, '\x08' + be16(h) + be16(w) + std::string("\x01\x01\x11\0", 4));
+// A frame header of W x H whose COMPONENTS (1 grey, or 3, with ids 1, 2
+// and 3) are all sampled alike.
+std::string jpeg_frame(int marker, unsigned w, unsigned h, int components = 1) {
+  std::string parts;
+  for (int id = 1; id <= components; id++) parts += std::string(1, char(id)) + "\x11" + '\0';
+  return segment(marker, '\x08' + be16(h) + be16(w) + char(components) + parts);
 }
 
-// A scan of that component over coefficients FIRST to LAST.
-std::string jpeg_scan(int first, int last) {
-  return segment(0xDA, std::string("\x01\x01\0", 3) + char(first) + char(last) + '\0');
+// A scan of the components with the ids IDS over coefficients FIRST to
+// LAST; REFINING sets Ah to 1.
+std::string jpeg_scan(int first, int last, const std::string& ids = "\x01",
+                      bool refining = false) {
+  std::string parts;
+  for (char id : ids) parts += std::string(1, id) + '\0';
+  return segment(0xDA, char(ids.size()) + parts + char(first) + char(last) +
+                           char(refining ? 0x10 : 0));
+}
+
+// A grey JPEG of W x H under FRAME_MARKER whose first scan (of the DC
+// coefficients, for a progressive frame) holds DC_BYTES zero bytes of data
+// and whose scans of the AC coefficients hold AC_BYTES each.
+std::string jpeg_scans(int frame_marker, unsigned w, unsigned h, size_t dc_bytes,
+                       const std::vector<size_t>& ac_bytes) {
+  const bool progressive = frame_marker == 0xC2 || frame_marker == 0xCA;
+  std::string file = kSoi + jpeg_tables() + jpeg_frame(frame_marker, w, h) +
+                     jpeg_scan(0, progressive ? 0 : 63) + bytes(dc_bytes);
+  for (size_t n : ac_bytes) file += jpeg_scan(1, 63) + bytes(n);
+  return file + kEoi;
+}
+
+// A baseline JPEG of the frame header FIELDS (after its length) and one
+// scan of 16 bytes of the first component.
+std::string jpeg_with_frame_fields(const std::string& fields) {
+  return kSoi + jpeg_tables() + segment(0xC0, fields) + jpeg_scan(0, 63) + bytes(16) + kEoi;
+}
+
+// A baseline grey 8192 x 4224 (540,672 blocks, which 135,168 bytes carry)
+// whose scan data is two halves of 67,584 bytes split by MARKER, under a
+// restart interval of 2,048 blocks or none.
+std::string jpeg_split_scan(const std::string& marker, bool restart_interval) {
+  return kSoi + jpeg_tables() + (restart_interval ? segment(0xDD, be16(2048)) : "") +
+         jpeg_frame(0xC0, 8192, 4224) + jpeg_scan(0, 63) + bytes(67584) + marker + bytes(67584) +
+         kEoi;
+}
+
+// A baseline colour 8192 x 4224 whose one scan, of DATA_BYTES, covers only
+// the luminance.
+std::string jpeg_luminance_scan_only(size_t data_bytes) {
+  return kSoi + jpeg_tables() + jpeg_frame(0xC0, 8192, 4224, 3) + jpeg_scan(0, 63) +
+         bytes(data_bytes) + kEoi;
 }
 
 // ---- XPM --------------------------------------------------------------------
@@ -320,13 +362,12 @@ std::string bmp_file(int32_t w, int32_t h, int bits, uint32_t compression, uint3
          pixels;
 }
 
-std::string flat_jpeg(int frame_marker, unsigned w, unsigned h, int ac_scans, size_t size) {
-  std::string body = jpeg_tables() + jpeg_frame(frame_marker, w, h) +
-                     jpeg_scan(0, frame_marker == 0xC2 ? 0 : 63) + bytes(16);
-  for (int i = 0; i < ac_scans; i++) body += jpeg_scan(1, 63) + bytes(2);
-  const size_t plain = kSoi.size() + body.size() + kEoi.size();
-  std::string pad = size >= plain + 4 ? segment(0xFE, bytes(size - plain - 4, 'c')) : "";
-  return kSoi + pad + body + kEoi;
+std::string flat_jpeg(int frame_marker, unsigned w, unsigned h, int ac_scans, size_t size,
+                      size_t scan_bytes) {
+  std::string file =
+      jpeg_scans(frame_marker, w, h, scan_bytes, std::vector<size_t>((size_t)ac_scans, 2));
+  if (size >= file.size() + 4) file.insert(kSoi.size(), segment(0xFE, bytes(size - file.size() - 4, 'c')));
+  return file;
 }
 
 std::string encoded_jpeg(int w, int h, int components, bool progressive, int quality) {
@@ -1009,22 +1050,104 @@ std::vector<PictureCase> picture_cases() {
        false, fails},
 
       // ---- JPEG: every section read as the decoder reads it; above 6000 x
-      // 4000, 8 blocks a byte of Huffman coding; at most 16 passes.
+      // 4000, each scan's data carries the blocks it covers (2 bits a block
+      // sequential, 1 bit progressive DC, 15 bits an end-of-band run of
+      // 32,767 blocks progressive AC, and 8 blocks a byte over the frame);
+      // at most 16 passes; at most 1 GiB to decode.
       {"jpeg_baseline", encoded_jpeg(40, 30, 3, false), true, shows},
       {"jpeg_progressive", encoded_jpeg(40, 30, 3, true), true, shows},
       {"jpeg_grey", encoded_jpeg(40, 30, 1, false), true, shows},
       {"jpeg_grey_progressive", encoded_jpeg(40, 30, 1, true), true, shows},
+      {"jpeg_sof1", flat_jpeg(0xC1, 16, 16, 0, 0), true, shows},
+      {"jpeg_sof10_small", flat_jpeg(0xCA, 16, 16, 0, 0), true, shows},
       // Reported: a grey frame of 23000 x 23000 in a few hundred bytes,
       // baseline and progressive.
       {"jpeg_tiny_file_huge_picture", flat_jpeg(0xC0, 23000, 23000, 0, 0), false, fails},
       {"jpeg_tiny_file_huge_progressive_picture", flat_jpeg(0xC2, 23000, 23000, 0, 0), false,
        fails},
-      // 8192 x 4224: 540,672 blocks in 67,584 bytes; a row of blocks more
-      // is beyond.
-      {"jpeg_at_the_bound", flat_jpeg(0xC0, 8192, 4224, 0, 67584), true, untried},
-      {"jpeg_beyond_the_bound", flat_jpeg(0xC0, 8192, 4232, 0, 67584), false, fails},
+      // Reported: 16 passes over a grey 23170 x 23170 in 16 bytes of scan
+      // data, behind a megabyte of comments.
+      {"jpeg_comments_do_not_carry_blocks", flat_jpeg(0xC2, 23170, 23170, 15, 1053172), false,
+       fails},
+      // 8192 x 4224: 540,672 blocks, carried sequentially by 135,168 bytes;
+      // progressively by 67,584 bytes of DC data and 32 of AC data.
+      {"jpeg_sequential_at_the_bound", jpeg_scans(0xC0, 8192, 4224, 135168, {}), true, untried},
+      {"jpeg_sequential_a_byte_short", jpeg_scans(0xC0, 8192, 4224, 135167, {}), false, fails},
+      {"jpeg_progressive_at_the_bound", jpeg_scans(0xC2, 8192, 4224, 67584, {32}), true, untried},
+      {"jpeg_dc_scan_a_byte_short", jpeg_scans(0xC2, 8192, 4224, 67583, {1000}), false, fails},
+      {"jpeg_ac_scan_a_byte_short", jpeg_scans(0xC2, 8192, 4224, 67584, {31}), false, fails},
+      // Each block is decoded, so each spends a bit somewhere: a colour
+      // frame whose one scan covers only the luminance.
+      {"jpeg_unscanned_components_carried", jpeg_luminance_scan_only(202752), true, untried},
+      {"jpeg_unscanned_components_a_byte_short", jpeg_luminance_scan_only(202751), false, fails},
+      // The data of a scan goes on after RSTn only when a restart interval
+      // is set (DRI); without one the decoder stops at the marker, and at
+      // TEM always.
+      {"jpeg_restarts_carry_data", jpeg_split_scan("\xFF\xD0", true), true, untried},
+      {"jpeg_rst_without_restart_interval", jpeg_split_scan("\xFF\xD0", false), false, fails},
+      {"jpeg_tem_ends_the_scan_data", jpeg_split_scan("\xFF\x01", true), false, fails},
+      {"jpeg_restart_interval_of_3_bytes",
+       kSoi + jpeg_tables() + segment(0xDD, "\x01\x02\x03") + flat_jpeg(0xC0, 16, 16, 0, 0).substr(2),
+       false, fails},
+      // A stuffed 0xFF 0x00 is one byte of data; fill bytes before a RSTn
+      // none.
+      {"jpeg_stuffed_bytes_count_once",
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 8192, 4224) + jpeg_scan(0, 63) +
+           repeat(std::string("\xFF\0", 2), 67584) + bytes(67583) + kEoi,
+       false, fails},
+      {"jpeg_fill_bytes_carry_nothing",
+       kSoi + jpeg_tables() + segment(0xDD, be16(2048)) + jpeg_frame(0xC0, 8192, 4224) +
+           jpeg_scan(0, 63) + bytes(135167) + bytes(16, '\xFF') + "\xD0" + kEoi,
+       false, fails},
+      // Above 6000 x 4000 a file needs more than 64 KB: 6000 x 4008, its DC
+      // data carried in 46,969 bytes, in a file of 65,536 bytes and 65,537.
+      {"jpeg_above_the_size_in_64_kb", flat_jpeg(0xC2, 6000, 4008, 0, 65536, 46969), false, fails},
+      {"jpeg_above_the_size_beyond_64_kb", flat_jpeg(0xC2, 6000, 4008, 0, 65537, 46969), true,
+       untried},
       {"jpeg_6000x4000_in_little_data", flat_jpeg(0xC0, 6000, 4000, 0, 0), true, untried},
       {"jpeg_6000x4001_in_little_data", flat_jpeg(0xC0, 6000, 4001, 0, 0), false, fails},
+      // Arithmetic coding: a byte of scan data for each 8 blocks the scans
+      // cover, over all the passes: 8192 x 4224 in a DC and an AC scan.
+      {"jpeg_arithmetic_at_the_bound", flat_jpeg(0xCA, 8192, 4224, 1, 0, 135166), true, untried},
+      {"jpeg_arithmetic_a_byte_short", flat_jpeg(0xCA, 8192, 4224, 1, 0, 135165), false, fails},
+      // Decoded before: the largest grey square the toolkit's int takes, in
+      // 16 bytes of scan data.
+      {"jpeg_sof10_largest", flat_jpeg(0xCA, 23170, 23170, 0, 65537), false, fails},
+      // Reported: 16 arithmetic-coded passes over 23170 x 23170 in 4:4:4, in
+      // 66,000 bytes.
+      {"jpeg_arithmetic_16_passes_in_444",
+       kSoi + jpeg_tables() + jpeg_frame(0xCA, 23170, 23170, 3) + jpeg_scan(0, 0, "\x01\x02\x03") +
+           bytes(65400) + repeat(jpeg_scan(1, 63, "\x01") + jpeg_scan(1, 63, "\x02") +
+                                     jpeg_scan(1, 63, "\x03"), 15) +
+           kEoi,
+       false, fails},
+      // The ceiling: 3 bytes a pixel, and for a progressive or multi-scan
+      // frame 128 bytes a block of coefficients, up to 1 GiB.
+      {"jpeg_sequential_at_the_ceiling", jpeg_scans(0xC0, 16384, 21845, 1398272, {}), true,
+       untried},
+      {"jpeg_sequential_above_the_ceiling", jpeg_scans(0xC0, 16384, 21846, 1398272, {}), false,
+       fails},
+      {"jpeg_progressive_at_the_ceiling", jpeg_scans(0xC2, 16384, 13104, 419584, {}), true,
+       untried},
+      {"jpeg_progressive_above_the_ceiling", jpeg_scans(0xC2, 16384, 13105, 419584, {}), false,
+       fails},
+      // The decoder pads each component's coefficients to its sampling
+      // factors: 2047 x 1639 blocks of a 2 x 2 grey become 2048 x 1640.
+      {"jpeg_coefficients_padded_to_the_sampling",
+       kSoi + jpeg_tables() +
+           segment(0xC2, '\x08' + be16(13112) + be16(16376) + std::string("\x01\x01\x22\0", 4)) +
+           jpeg_scan(0, 0) + bytes(419380) + kEoi,
+       false, fails},
+      {"jpeg_one_scan_of_three_components",
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 16384, 8192, 3) +
+           jpeg_scan(0, 63, "\x01\x02\x03") + bytes(1572864) + kEoi,
+       true, untried},
+      {"jpeg_a_scan_for_each_component",
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 16384, 8192, 3) + jpeg_scan(0, 63, "\x01") +
+           bytes(524288) + jpeg_scan(0, 63, "\x02") + bytes(524288) + jpeg_scan(0, 63, "\x03") +
+           bytes(524288) + kEoi,
+       false, fails},
+      // The passes, counted over all the components together.
       {"jpeg_16_passes", flat_jpeg(0xC2, 64, 64, 15, 0), true, shows},
       {"jpeg_17_passes", flat_jpeg(0xC2, 64, 64, 16, 0), false, fails},
       {"jpeg_zero_width", flat_jpeg(0xC0, 0, 8, 0, 0), false, fails},
@@ -1065,12 +1188,10 @@ std::vector<PictureCase> picture_cases() {
        false, fails},
       {"jpeg_lossless_frame", flat_jpeg(0xC3, 16, 16, 0, 0), false, fails},
       {"jpeg_frame_longer_than_its_components",
-       kSoi + jpeg_tables() + segment(0xC0, std::string("\x08\0\x10\0\x10\x01\x01\x11\0\0", 10)) +
-           jpeg_scan(0, 63) + bytes(16) + kEoi,
+       jpeg_with_frame_fields(std::string("\x08\0\x10\0\x10\x01\x01\x11\0\0", 10)),
        false, fails},
       {"jpeg_precision_12",
-       kSoi + jpeg_tables() + segment(0xC0, std::string("\x0C\0\x10\0\x10\x01\x01\x11\0", 9)) +
-           jpeg_scan(0, 63) + bytes(16) + kEoi,
+       jpeg_with_frame_fields(std::string("\x0C\0\x10\0\x10\x01\x01\x11\0", 9)),
        false, fails},
       {"jpeg_two_components",
        kSoi + jpeg_tables() +
@@ -1099,20 +1220,48 @@ std::vector<PictureCase> picture_cases() {
        kSoi + segment(0xFE, bytes(16377, 'c')) + jpeg_frame(0xC0, 16, 16) + jpeg_tables() +
            jpeg_scan(0, 63) + bytes(16) + kEoi,
        true, shows},
-      // Above 6000 x 4000 a file needs more than 64 KB: 6000 x 4008 carried
-      // with room to spare in 65,536 bytes and in 65,537.
-      {"jpeg_above_the_size_in_64_kb", flat_jpeg(0xC0, 6000, 4008, 0, 65536), false, fails},
-      {"jpeg_above_the_size_beyond_64_kb", flat_jpeg(0xC0, 6000, 4008, 0, 65537), true, untried},
-      // Arithmetic coding has no bit-per-block minimum: beyond the Huffman
-      // bound and still decoded.
-      {"jpeg_arithmetic_beyond_the_huffman_bound", flat_jpeg(0xC9, 8192, 4232, 0, 67584), true,
-       untried},
-      // Nor has it any other: only the toolkit's int bounds it, at 23170 x
-      // 23170 pixels of 4 bytes.
-      {"jpeg_arithmetic_largest", flat_jpeg(0xC9, 23170, 23170, 0, 65537), true, untried},
-      {"jpeg_arithmetic_a_row_too_large", flat_jpeg(0xC9, 23170, 23171, 0, 65537), false, fails},
       // Refused before: a poster of 6000 x 4000 coded arithmetically.
       {"jpeg_arithmetic_6000x4000", arithmetic_jpeg(6000, 4000), true, shows},
+      // Sections anywhere before the frame: APP15, DNL, fill bytes, TEM and
+      // RSTn; after the scan data a comment that ends the file, or no end
+      // of image at all.
+      {"jpeg_app15", kSoi + segment(0xEF, "xx") + flat_jpeg(0xC0, 16, 16, 0, 0).substr(2), true,
+       shows},
+      {"jpeg_dnl_before_frame",
+       kSoi + segment(0xDC, be16(16)) + flat_jpeg(0xC0, 16, 16, 0, 0).substr(2), true, shows},
+      {"jpeg_fill_bytes",
+       kSoi + segment(0xE0, "JFIF") + "\xFF\xFF" + flat_jpeg(0xC0, 16, 16, 0, 0).substr(2), true,
+       shows},
+      {"jpeg_tem_after_app0",
+       kSoi + segment(0xE0, "JFIF") + "\xFF\x01" + flat_jpeg(0xC0, 16, 16, 0, 0).substr(2), true,
+       shows},
+      {"jpeg_rst7_first", kSoi + "\xFF\xD7" + flat_jpeg(0xC0, 16, 16, 0, 0).substr(2), true, shows},
+      {"jpeg_rst_after_the_frame",
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 16, 16) + "\xFF\xD0" + jpeg_scan(0, 63) +
+           bytes(16) + kEoi,
+       true, shows},
+      {"jpeg_ends_after_comment",
+       jpeg_scans(0xC0, 16, 16, 16, {}).substr(0, jpeg_scans(0xC0, 16, 16, 16, {}).size() - 2) +
+           segment(0xFE, "end"),
+       true, shows},
+      {"jpeg_no_eoi",
+       jpeg_scans(0xC0, 16, 16, 16, {}).substr(0, jpeg_scans(0xC0, 16, 16, 16, {}).size() - 2),
+       true, shows},
+      {"jpeg_10_components",
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 16, 16, 10) + jpeg_scan(0, 63) + bytes(16) + kEoi,
+       false, fails},
+      {"jpeg_11_components",
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 16, 16, 11) + jpeg_scan(0, 63) + bytes(16) + kEoi,
+       false, fails},
+      {"jpeg_sos_0_components",
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 16, 16) + jpeg_scan(0, 63, "") + bytes(16) + kEoi,
+       false, fails},
+      {"jpeg_sampling_4",
+       jpeg_with_frame_fields(std::string("\x08\0\x10\0\x10\x01\x01\x44\0", 9)),
+       true, shows},
+      {"jpeg_vsampling_5",
+       jpeg_with_frame_fields(std::string("\x08\0\x10\0\x10\x01\x01\x15\0", 9)),
+       false, fails},
       {"jpeg_sampling_factor_0",
        kSoi + jpeg_tables() + segment(0xC0, std::string("\x08\0\x08\0\x08\x01\x01\x01\0", 9)) +
            jpeg_scan(0, 63) + bytes(8) + kEoi,
@@ -1130,6 +1279,9 @@ std::vector<PictureCase> picture_cases() {
       {"pnm_signature_p8", "P8 is just a line of text\n", true, fails},
       {"gif_signature_cut", "GIF8", false, fails},
       {"jpeg_signature_cut", "\xFF\xD8\xFF", false, fails},
+      {"ff_d8_only", "\xFF\xD8", false, fails},
+      // 0xC0 is the first marker code of a JPEG to the cache.
+      {"jpeg_c0_first_huge", "\xFF\xD8" + jpeg_frame(0xC0, 23000, 23000) + kEoi, false, fails},
       {"pnm_signature_cut", "P", false, fails},
       {"xpm_signature_cut", "/* XP", false, fails},
       // 0xFF 0xD8 0xFF 0xFF is no JPEG to the cache.
