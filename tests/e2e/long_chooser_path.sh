@@ -54,8 +54,7 @@ e2e_long_choose "$E2E_ROOT_CHOOSER" "$deep/" type
 e2e_alive "after the long folder was chosen"
 e2e_no_message "after the long folder was chosen"
 e2e_quit_escape
-lastdir=$(awk 'index($0, "lastdir:") == 1 { v = substr($0, 9); on = 1; next }
-               on && /^\+/ { v = v substr($0, 2); next } { on = 0 } END { printf "%s", v }' "$E2E_PREFS")
+lastdir=$(e2e_pref lastdir)
 [ "$lastdir" = "$deep" ] || e2e_fail "the root is not the whole folder (${#lastdir} bytes stored)"
 
 # The picture under the long root gets a caption, exported twice.
