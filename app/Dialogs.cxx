@@ -121,26 +121,15 @@ void install_guard(void* v) {
 
 // Says so and gives true when the toolkit chooser's answer CHOSEN may have
 // been cut short. Its path buffers hold FL_PATH_MAX and FL_PATH_MAX + 4
-// bytes: an answer that fills one exactly may be a longer path cut short.
-// So may one inside a folder that filled the chooser's folder buffer
-// (reached through a remembered favourite or a typed name), with or
-// without its last "/".
-bool refused_as_cut(const ChooserGuard& g, const std::string& chosen) {
-  if (chosen.size() == FL_PATH_MAX - 1 || chosen.size() == FL_PATH_MAX + 3) {
-    Dialogs::message("That path may have been cut short by the chooser (%zu bytes).\n"
-                     "Nothing was done.",
-                     chosen.size());
-    return true;
-  }
-  const char* dir = g.chooser->directory();
-  size_t n = dir ? strlen(dir) : 0;
-  if (n >= FL_PATH_MAX - 2 && chosen.compare(0, n, dir) == 0) {
-    Dialogs::message("That path is in a folder whose path may have been cut short by the "
-                     "chooser (%zu bytes).\nNothing was done.",
-                     n);
-    return true;
-  }
-  return false;
+// bytes: an answer that fills one exactly may be a longer path cut short
+// (a typed relative name joined to the working folder, a "~" expanded).
+// Clicks that would be cut never reach it (see guarded_pick).
+bool refused_as_cut(const std::string& chosen) {
+  if (chosen.size() != FL_PATH_MAX - 1 && chosen.size() != FL_PATH_MAX + 3) return false;
+  Dialogs::message("That path may have been cut short by the chooser (%zu bytes).\n"
+                   "Nothing was done.",
+                   chosen.size());
+  return true;
 }
 
 }  // namespace
@@ -177,7 +166,7 @@ int Dialogs::choose(int type, const char* title, const char* filter, char* out, 
     r = fc.show();
     Fl::remove_check(install_guard, &guard);
     if (r == 0 && fc.filename()) chosen = fc.filename();
-    if (r == 0 && guard.input && refused_as_cut(guard, chosen)) return -1;
+    if (r == 0 && guard.input && refused_as_cut(chosen)) return -1;
   }
   if (r != 0) return r;
   if (chosen.size() >= (size_t)outsize) {
