@@ -98,11 +98,11 @@ W* find_child(Fl_Group* g) {
   return nullptr;
 }
 
-// Runs before each wait of the chooser's modal loop: once the toolkit's own
-// chooser shows, its name input and its list get the guards (a GTK chooser
-// has neither). Its window's callback data is the chooser itself.
-void install_guard(void* v) {
-  ChooserGuard* g = (ChooserGuard*)v;
+// Runs before each event that the toolkit dispatches while a chooser
+// runs: once the toolkit's own chooser shows, its name input and its list
+// get the guards before any key or click reaches them (a GTK chooser has
+// neither). Its window's callback data is the chooser itself.
+void install_guard(ChooserGuard* g) {
   if (g->input || !Fl::modal()) return;
   Fl_Window* win = Fl::modal();
   Fl_File_Input* in = find_child<Fl_File_Input>(win);
@@ -117,6 +117,16 @@ void install_guard(void* v) {
   g->pick = list->callback();
   g->pick_data = list->user_data();
   list->callback(guarded_pick, g);
+}
+
+// The guard of the chooser that runs now, and the event dispatch it
+// stands in front of.
+ChooserGuard* running_guard = nullptr;
+Fl_Event_Dispatch outer_dispatch = nullptr;
+
+int guarded_dispatch(int event, Fl_Window* w) {
+  if (running_guard) install_guard(running_guard);
+  return outer_dispatch ? outer_dispatch(event, w) : Fl::handle_(event, w);
 }
 
 // Says so and gives true when the toolkit chooser's answer CHOSEN may have
@@ -162,9 +172,12 @@ int Dialogs::choose(int type, const char* title, const char* filter, char* out, 
     fc.title(title);
     if (filter) fc.filter(filter);
     ChooserGuard guard;
-    Fl::add_check(install_guard, &guard);
+    running_guard = &guard;
+    outer_dispatch = Fl::event_dispatch();
+    Fl::event_dispatch(guarded_dispatch);
     r = fc.show();
-    Fl::remove_check(install_guard, &guard);
+    Fl::event_dispatch(outer_dispatch);
+    running_guard = nullptr;
     if (r == 0 && fc.filename()) chosen = fc.filename();
     if (r == 0 && guard.input && refused_as_cut(chosen)) return -1;
   }
