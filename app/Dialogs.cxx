@@ -1,6 +1,8 @@
 #include "Dialogs.H"
 
 #include <FL/Fl.H>
+#include <FL/Fl_File_Browser.H>
+#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_File_Input.H>
 #include <FL/Fl_Native_File_Chooser.H>
 #include <FL/Fl_Window.H>
@@ -28,14 +30,29 @@ namespace {
 // Enter accepts it as typed, as the OK button does.
 const int long_name = 768;
 
-struct NameGuard {
-  Fl_File_Input* input = nullptr;
-  Fl_Callback* check = nullptr;  // the chooser's own check of the input
+// A clicked entry of the toolkit's chooser is joined to the chooser's
+// folder in a buffer of FL_PATH_MAX + 4 bytes, a folder entered by a double
+// click is kept in one of FL_PATH_MAX bytes, and the folder is shown in the
+// name input with a "/" added, again within FL_PATH_MAX bytes. Each cuts a
+// longer path without a word, and the cut path names another file or
+// folder (or a sibling folder, which the chooser then lists as if it were
+// the picked one). A clicked path of at most this many bytes (a folder's
+// with the "/" its entry carries one more) passes all of them whole;
+// a longer one is refused at the click, and the user can type it instead.
+const size_t longest_click = FL_PATH_MAX - 3;
+
+struct ChooserGuard {
+  Fl_File_Chooser* chooser = nullptr;  // the toolkit's chooser, once shown
+  Fl_File_Input* input = nullptr;      // its file name input
+  Fl_Callback* check = nullptr;        // the chooser's own check of the input
   void* check_data = nullptr;
+  Fl_File_Browser* list = nullptr;  // its list of the folder's entries
+  Fl_Callback* pick = nullptr;      // the chooser's own handling of a click
+  void* pick_data = nullptr;
 };
 
 void guarded_check(Fl_Widget* w, void* v) {
-  NameGuard* g = (NameGuard*)v;
+  ChooserGuard* g = (ChooserGuard*)v;
   if (g->input->size() < long_name) {
     g->check(w, g->check_data);
     return;
@@ -43,27 +60,88 @@ void guarded_check(Fl_Widget* w, void* v) {
   if (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter) w->window()->hide();
 }
 
-Fl_File_Input* find_name_input(Fl_Group* g) {
+// The length of the path a click on the entry NAME (a folder's ends with
+// "/") in the folder DIR names, as the chooser joins the two.
+size_t clicked_path_length(const char* dir, const char* name) {
+  size_t n = strlen(name);
+  if (n > 0 && name[n - 1] == '/') n--;
+  if (!dir[0]) return n;
+  if (strcmp(dir, "/") == 0) return 1 + n;
+  return strlen(dir) + 1 + n;
+}
+
+void guarded_pick(Fl_Widget* w, void* v) {
+  ChooserGuard* g = (ChooserGuard*)v;
+  const char* name = g->list->text(g->list->value());
+  const char* dir = g->chooser->directory();
+  // "../" only ever leads to a shorter folder.
+  if (name && dir && strcmp(name, "../") != 0) {
+    size_t len = clicked_path_length(dir, name);
+    if (len > longest_click) {
+      g->list->deselect();
+      Dialogs::message(
+          "That path is too long to be picked by a click (%zu bytes; at most %zu).\n"
+          "Type it into the \"Filename\" field instead.",
+          len, longest_click);
+      return;
+    }
+  }
+  g->pick(w, g->pick_data);
+}
+
+template <class W>
+W* find_child(Fl_Group* g) {
   for (int i = 0; i < g->children(); i++) {
     Fl_Widget* w = g->child(i);
-    if (Fl_File_Input* in = dynamic_cast<Fl_File_Input*>(w)) return in;
+    if (W* found = dynamic_cast<W*>(w)) return found;
     if (Fl_Group* sub = w->as_group())
-      if (Fl_File_Input* in = find_name_input(sub)) return in;
+      if (W* found = find_child<W>(sub)) return found;
   }
   return nullptr;
 }
 
-// Runs before each wait of the chooser's modal loop: once the toolkit's own
-// chooser shows, its name input gets the guard (a GTK chooser has none).
-void install_guard(void* v) {
-  NameGuard* g = (NameGuard*)v;
+// Runs before each event that the toolkit dispatches while a chooser
+// runs: once the toolkit's own chooser shows, its name input and its list
+// get the guards before any key or click reaches them (a GTK chooser has
+// neither). Its window's callback data is the chooser itself.
+void install_guard(ChooserGuard* g) {
   if (g->input || !Fl::modal()) return;
-  Fl_File_Input* in = find_name_input(Fl::modal());
-  if (!in) return;
+  Fl_Window* win = Fl::modal();
+  Fl_File_Input* in = find_child<Fl_File_Input>(win);
+  Fl_File_Browser* list = find_child<Fl_File_Browser>(win);
+  if (!in || !list) return;
+  g->chooser = (Fl_File_Chooser*)win->user_data();
   g->input = in;
   g->check = in->callback();
   g->check_data = in->user_data();
   in->callback(guarded_check, g);
+  g->list = list;
+  g->pick = list->callback();
+  g->pick_data = list->user_data();
+  list->callback(guarded_pick, g);
+}
+
+// The guard of the chooser that runs now, and the event dispatch it
+// stands in front of.
+ChooserGuard* running_guard = nullptr;
+Fl_Event_Dispatch outer_dispatch = nullptr;
+
+int guarded_dispatch(int event, Fl_Window* w) {
+  if (running_guard) install_guard(running_guard);
+  return outer_dispatch ? outer_dispatch(event, w) : Fl::handle_(event, w);
+}
+
+// Says so and gives true when the toolkit chooser's answer CHOSEN may have
+// been cut short. Its path buffers hold FL_PATH_MAX and FL_PATH_MAX + 4
+// bytes: an answer that fills one exactly may be a longer path cut short
+// (a typed relative name joined to the working folder, a "~" expanded).
+// Clicks that would be cut never reach it (see guarded_pick).
+bool refused_as_cut(const std::string& chosen) {
+  if (chosen.size() != FL_PATH_MAX - 1 && chosen.size() != FL_PATH_MAX + 3) return false;
+  Dialogs::message("That path may have been cut short by the chooser (%zu bytes).\n"
+                   "Nothing was done.",
+                   chosen.size());
+  return true;
 }
 
 }  // namespace
@@ -97,20 +175,15 @@ int Dialogs::choose(int type, const char* title, const char* filter, char* out, 
     fc.type(type);
     fc.title(title);
     if (filter) fc.filter(filter);
-    NameGuard guard;
-    Fl::add_check(install_guard, &guard);
+    ChooserGuard guard;
+    running_guard = &guard;
+    outer_dispatch = Fl::event_dispatch();
+    Fl::event_dispatch(guarded_dispatch);
     r = fc.show();
-    Fl::remove_check(install_guard, &guard);
+    Fl::event_dispatch(outer_dispatch);
+    running_guard = nullptr;
     if (r == 0 && fc.filename()) chosen = fc.filename();
-    // Where the toolkit's chooser joins a name to its folder, it does so in
-    // a buffer of FL_PATH_MAX bytes: an answer that fills it exactly may be
-    // a longer path cut short, which would name another file. (Longer typed
-    // paths come back whole.)
-    if (r == 0 && guard.input && chosen.size() == FL_PATH_MAX - 1) {
-      message("That path may have been cut short by the chooser (%d bytes).\nNothing was done.",
-              FL_PATH_MAX - 1);
-      return -1;
-    }
+    if (r == 0 && guard.input && refused_as_cut(chosen)) return -1;
   }
   if (r != 0) return r;
   if (chosen.size() >= (size_t)outsize) {

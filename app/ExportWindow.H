@@ -42,11 +42,10 @@ class ExportWindow : public Fl_Double_Window {
 
   // Appends the selected captions to the file at path. 0 on success,
   // OPEN_FAILED, WRITE_FAILED, or the database's result code of the failing
-  // prepare or step; error_text then says why.
+  // prepare or step; error_text then says why. After a failure past the
+  // open, the file is put back as it was (cut to its old length, or
+  // removed when the export made it).
   int export_to(const char* path);
-  // What the file open as fd is when it is one of the program's own files
-  // ("the caption database", "the preferences file"), else null.
-  const char* own_file(int fd);
 
   static void cb_export(Fl_Widget*, void* v);
   static void cb_cancel(Fl_Widget*, void* v);

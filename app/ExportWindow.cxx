@@ -2,6 +2,7 @@
 
 #include "Dialogs.H"
 #include "one_line.H"
+#include "own_files.H"
 #include "path_size.H"
 #include "regular_file.H"
 #include "settings.H"
@@ -16,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -47,22 +49,24 @@ struct Column {
   size_t len;
 };
 
-// The open export file. The first failed write stops all further output and
-// keeps its reason, so the export can say why it stopped.
+// The open export file. Lines are gathered and written in large pieces
+// straight to the descriptor, with no stream buffer of the C library that
+// could still write them after a failure. The first failed write stops all
+// further output and keeps its reason, so the export can say why it
+// stopped.
 struct ExportFile {
-  FILE* f;
-  int err;  // 0 while every write succeeded
+  int fd;
+  int err = 0;      // 0 while every write succeeded
+  std::string buf;  // lines not written yet
+
+  static const size_t piece = 64 * 1024;
 
   void put(const char* s, size_t n) {
     if (err != 0 || n == 0) return;
-    errno = 0;
-    if (fwrite(s, 1, n, f) != n) err = failure_reason();
+    buf.append(s, n);
+    if (buf.size() >= piece) flush();
   }
-  void put(char c) {
-    if (err != 0) return;
-    errno = 0;
-    if (fputc(c, f) == EOF) err = failure_reason();
-  }
+  void put(char c) { put(&c, 1); }
   // A caption, a category/rating, a directory or a path: a line break or a
   // NUL in one (a name that holds one, a row of another program) is written
   // as a space, so that the line stays the picture's only line and holds
@@ -75,6 +79,27 @@ struct ExportFile {
     std::string line = one_line(c.text, c.len);
     put(line.data(), line.size());
   }
+  void flush() {
+    size_t done = 0;
+    while (err == 0 && done < buf.size()) {
+      errno = 0;
+      ssize_t n = write(fd, buf.data() + done, buf.size() - done);
+      if (n > 0)
+        done += (size_t)n;
+      else if (n < 0 && errno == EINTR)
+        continue;
+      else
+        err = failure_reason();
+    }
+    buf.clear();
+  }
+  // Writes what is left and makes sure it reached the file, so that a
+  // failure still shows while the file is open and can be undone.
+  void finish() {
+    flush();
+    errno = 0;
+    if (err == 0 && fsync(fd) != 0 && errno != EINVAL) err = failure_reason();
+  }
 };
 
 Column column(sqlite3_stmt* st, int i) {
@@ -84,29 +109,6 @@ Column column(sqlite3_stmt* st, int i) {
 }
 
 }  // namespace
-
-// True when the file open as FD is the file at PATH (same device and inode).
-static bool same_file(int fd, const char* path) {
-  struct stat opened, named;
-  return path && path[0] && fstat(fd, &opened) == 0 && stat(path, &named) == 0 &&
-         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
-const char* ExportWindow::own_file(int fd) {
-  if (db && same_file(fd, sqlite3_db_filename(db, "main"))) return "the caption database";
-  if (prefs) {
-    // The store's file sits beside its data folder: ".../picscr/" gives
-    // ".../picscr.prefs".
-    char file[path_size];
-    prefs->getUserdataPath(file, sizeof(file) - 6);
-    size_t len = strlen(file);
-    if (len > 1 && file[len - 1] == '/') {
-      memcpy(file + len - 1, ".prefs", 7);
-      if (same_file(fd, file)) return "the preferences file";
-    }
-  }
-  return nullptr;
-}
 
 ExportWindow::ExportWindow(const char* label, Fl_Preferences* p, sqlite3* d, const char* dir)
     : Fl_Double_Window(250, 160, label) {
@@ -184,13 +186,25 @@ int ExportWindow::export_to(const char* path) {
   // comparison sees the whole text however long it is.
   std::string last_dir;
 
+  // Appending lines to the caption database, its side files or a settings
+  // file would damage them: they are refused by what they are, however the
+  // path reaches them (a link, another spelling), and one that does not
+  // exist yet by its name, before an open could make it.
+  const std::vector<OwnFile> own = own_files(db, prefs);
+  if (const char* what = own_file_named(own, path)) {
+    snprintf(error_text, sizeof(error_text), "Export failed: %.900s is %s. Nothing was written.",
+             path, what);
+    return OPEN_FAILED;
+  }
   // Only a regular file, or a new one: opening a named pipe waits for a
   // reader (the window would freeze for good), and a device or socket is
   // no caption file.
   errno = 0;
   const char* kind;
-  ExportFile out = {append_regular_file(path, &kind), 0};
-  if (!out.f) {
+  bool created;
+  ExportFile out;
+  out.fd = append_regular_file(path, &kind, &created);
+  if (out.fd < 0) {
     if (kind)
       snprintf(error_text, sizeof(error_text),
                "Export failed: %.900s is %s, not a regular file. Nothing was written.", path, kind);
@@ -199,15 +213,46 @@ int ExportWindow::export_to(const char* path) {
                strerror(failure_reason()));
     return OPEN_FAILED;
   }
-  // Appending lines to the caption database or to the preferences file
-  // would damage them: they are refused by what was opened, however the
-  // path reaches them (a link, another spelling).
-  if (const char* own = own_file(fileno(out.f))) {
-    fclose(out.f);
+  // What the path named when it was opened (it may have changed since the
+  // look by name).
+  if (const char* what = own_file_opened(own, out.fd)) {
+    close(out.fd);
     snprintf(error_text, sizeof(error_text), "Export failed: %.900s is %s. Nothing was written.",
-             path, own);
+             path, what);
     return OPEN_FAILED;
   }
+  // A failed export puts the file back as it was: cut back to this length,
+  // or removed again when the export made it.
+  struct stat before;
+  if (fstat(out.fd, &before) != 0) {
+    snprintf(error_text, sizeof(error_text), "Export failed: cannot open %.900s (%s).", path,
+             strerror(failure_reason()));
+    close(out.fd);
+    if (created) unlink(path);
+    return OPEN_FAILED;
+  }
+  // Ends a failed export: FAILURE is the first part of the message.
+  auto undo = [&](const std::string& failure) {
+    std::string said = failure;
+    errno = 0;
+    bool undone;
+    if (created) {
+      // Removed by its name only while the name still leads to the file
+      // the export made.
+      struct stat now;
+      undone = stat(path, &now) == 0 && now.st_dev == before.st_dev &&
+               now.st_ino == before.st_ino && unlink(path) == 0;
+    } else {
+      undone = ftruncate(out.fd, before.st_size) == 0;
+    }
+    if (undone)
+      said += "\nThe file is as it was before the export.";
+    else
+      said += std::string("\nThe file could not be put back as it was (") +
+              strerror(failure_reason()) + "): it holds the lines written before the failure.";
+    close(out.fd);
+    snprintf(error_text, sizeof(error_text), "%s", said.c_str());
+  };
 
   sqlite3_stmt* st = nullptr;
   int rc;
@@ -220,13 +265,12 @@ int ExportWindow::export_to(const char* path) {
       sqlite3_bind_text(st, 1, dir_text, (int)strlen(dir_text), SQLITE_TRANSIENT);
   }
   if (rc != SQLITE_OK) {
-    snprintf(error_text, sizeof(error_text), "Export failed: database error (%s).",
-             database_error(db, rc));
-    fclose(out.f);
+    undo(std::string("Export failed: database error (") + database_error(db, rc) + ").");
     return rc;
   }
 
-  // Each row is written as soon as it is stepped; nothing is collected.
+  // Each row is written as soon as it is stepped; nothing is collected
+  // beyond the piece that waits for its write.
   while (out.err == 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
     Column dir = column(st, 0), file = column(st, 1);
     Column catrate = column(st, 2), caption = column(st, 3);
@@ -254,21 +298,25 @@ int ExportWindow::export_to(const char* path) {
   }
 
   if (out.err == 0 && rc != SQLITE_DONE) {
-    snprintf(error_text, sizeof(error_text),
-             "Export failed: database error (%s).\n"
-             "The lines written before it stay in the file.",
-             database_error(db, rc));
+    std::string failure = std::string("Export failed: database error (") + database_error(db, rc) + ").";
     sqlite3_finalize(st);
-    fclose(out.f);
+    undo(failure);
     return rc;
   }
   sqlite3_finalize(st);
-  // A full disk usually shows only when the buffered lines reach it.
-  errno = 0;
-  if (fclose(out.f) != 0 && out.err == 0) out.err = failure_reason();
+  out.finish();
   if (out.err != 0) {
-    snprintf(error_text, sizeof(error_text), "Export failed: cannot write %.900s (%s).", path,
+    char failure[1024];
+    snprintf(failure, sizeof(failure), "Export failed: cannot write %.900s (%s).", path,
              strerror(out.err));
+    undo(failure);
+    return WRITE_FAILED;
+  }
+  errno = 0;
+  if (close(out.fd) != 0) {
+    snprintf(error_text, sizeof(error_text),
+             "Export failed: cannot close %.900s (%s).\nThe captions may not all have reached it.",
+             path, strerror(failure_reason()));
     return WRITE_FAILED;
   }
   return 0;

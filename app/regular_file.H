@@ -15,13 +15,16 @@
 // null (errno set) for anything else, or when the file cannot be opened.
 FILE* open_regular_file(const char* path, const char* mode);
 
-// Opens PATH for appending in text mode, as fopen(PATH, "a") does, when it
-// is a regular file or does not exist yet (it is then created). Anything
-// else that exists is refused before it is opened, so it is never waited
-// for nor acted on: null, errno EINVAL and *kind naming it ("a named pipe",
-// "a device", "a socket", "a directory"). Any other failure gives null with
-// the system's errno and *kind null.
-FILE* append_regular_file(const char* path, const char** kind);
+// Opens PATH for appending (write only, O_APPEND) when it is a regular file,
+// and gives its descriptor. Anything else that exists is refused before it
+// is opened, so it is never waited for nor acted on: -1, errno EINVAL and
+// *kind naming it ("a named pipe", "a device", "a socket", "a directory").
+// A missing PATH is created, and *created set, only as a new file of its
+// own (O_EXCL): never through a link that points to no file (refused as
+// "a link to a missing file"), so the caller knows that it made the file
+// and may remove it again. Any other failure gives -1 with the system's
+// errno and *kind null.
+int append_regular_file(const char* path, const char** kind, bool* created);
 
 // True when PATH names a regular file now (links followed). For readers that
 // open a file by its name themselves, such as the toolkit's image readers.

@@ -37,7 +37,7 @@ int open_regular(const char* path, int flags, const char** kind) {
     return -1;
   }
   // Reads and writes of a regular file never block anyway; clear the flag
-  // so the stream behaves as one opened by fopen.
+  // so the descriptor behaves as one opened without it.
   int fl = fcntl(fd, F_GETFL);
   if (fl == -1 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == -1) {
     close(fd);
@@ -59,8 +59,9 @@ FILE* open_regular_file(const char* path, const char* mode) {
   return stream(open_regular(path, O_RDONLY, nullptr), mode);
 }
 
-FILE* append_regular_file(const char* path, const char** kind) {
+int append_regular_file(const char* path, const char** kind, bool* created) {
   *kind = nullptr;
+  *created = false;
   // Look before opening: opening a device may already act on it (a tape
   // rewinds, a modem line hangs up). What PATH becomes in between is caught
   // on the opened descriptor.
@@ -68,9 +69,27 @@ FILE* append_regular_file(const char* path, const char** kind) {
   if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
     *kind = kind_of(st.st_mode);
     errno = EINVAL;
-    return nullptr;
+    return -1;
   }
-  return stream(open_regular(path, O_WRONLY | O_APPEND | O_CREAT, kind), "a");
+  // Twice at most: a file made by someone else between the two opens is
+  // then opened as it stands.
+  for (int attempt = 0; attempt < 2; attempt++) {
+    int fd = open_regular(path, O_WRONLY | O_APPEND, kind);
+    if (fd >= 0 || errno != ENOENT || *kind) return fd;
+    fd = open_regular(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, kind);
+    if (fd >= 0) {
+      *created = true;
+      return fd;
+    }
+    if (errno != EEXIST || *kind) return -1;
+    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && stat(path, &st) != 0) {
+      *kind = "a link to a missing file";
+      errno = EINVAL;
+      return -1;
+    }
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 bool is_regular_file(const char* path) {

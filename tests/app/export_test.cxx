@@ -20,6 +20,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -274,8 +275,13 @@ TEST_F(ExportTest, DatabaseWithoutTheTableIsReportedAndLeavesTheFileUnchanged) {
   }
 }
 
-TEST_F(ExportTest, FailedWriteIsReported) {
-  // A few rows fail only when the buffered stream is closed, many already
+// A write that fails part-way (here at a file-size limit, as at a full
+// disk) is reported, and the file is put back as it was: an existing one
+// keeps exactly its old bytes, with no cut line that a later export would
+// continue, and a file the export made is removed again. A retry then
+// appends whole lines only.
+TEST_F(ExportTest, FailedWriteIsReportedAndLeavesTheFileAsItWas) {
+  // A few rows fail only when the last piece is written, many already
   // while the rows are written.
   for (int rows : {1, 5000}) {
     CaptionDb many(tree.path("many" + std::to_string(rows) + ".db"));
@@ -284,16 +290,31 @@ TEST_F(ExportTest, FailedWriteIsReported) {
     std::vector<Row> list;
     for (const std::string& f : files) list.push_back({"/photos", f.c_str(), "a caption", "3"});
     many.add(list);
-    ExportWindow w("Export captions", &prefs, many.get(), "/photos");
-    set_options(w, {true, true, true});
-    int rc;
-    {
-      FileSizeLimit full(16);
-      rc = w.export_to(out.c_str());
+    for (const char* old : {"before\n", static_cast<const char*>(nullptr)}) {
+      SCOPED_TRACE(std::to_string(rows) + (old ? " rows, existing file" : " rows, new file"));
+      remove(out.c_str());
+      if (old) write_file(out, old);
+      ExportWindow w("Export captions", &prefs, many.get(), "/photos");
+      set_options(w, {true, true, true});
+      int rc;
+      {
+        FileSizeLimit full(16);
+        rc = w.export_to(out.c_str());
+      }
+      EXPECT_EQ(rc, ExportWindow::WRITE_FAILED);
+      EXPECT_EQ(std::string(w.error_text), "Export failed: cannot write " + out +
+                                               " (File too large).\n"
+                                               "The file is as it was before the export.");
+      if (old)
+        EXPECT_EQ(read_file(out), old);
+      else
+        EXPECT_FALSE(file_exists(out)) << "the file the export made is still there";
+      // With room again, the retry's lines follow the old bytes whole.
+      EXPECT_EQ(w.export_to(out.c_str()), 0) << w.error_text;
+      const std::string got = read_file(out);
+      const std::string start = std::string(old ? old : "") + "/photos:\n/img0.jpg 3 a caption\n";
+      EXPECT_EQ(got.compare(0, start.size(), start), 0) << got.substr(0, 80);
     }
-    EXPECT_EQ(rc, ExportWindow::WRITE_FAILED) << rows << " rows";
-    EXPECT_NE(std::string(w.error_text).find("File too large"), std::string::npos) << w.error_text;
-    remove(out.c_str());
   }
 }
 
@@ -331,6 +352,9 @@ TEST_F(ExportTest, OnlyRegularFilesAreAppendedToAndSpecialFilesAreRefused) {
       {"/dev/full", "a device"},
       {sock, "a socket"},
       {tree.dir("folder"), "a directory"},
+      // Creating the file it points to would write where the path does
+      // not show.
+      {tree.symlink("dangling.txt", tree.path("nowhere.txt")), "a link to a missing file"},
   };
   // An open that waits for a reader ends the test program here rather than
   // hanging it.
@@ -348,6 +372,7 @@ TEST_F(ExportTest, OnlyRegularFilesAreAppendedToAndSpecialFilesAreRefused) {
   }
   EXPECT_EQ(read_file(tree.path("new.txt")), "/a.jpg A\n");
   EXPECT_EQ(read_file(target), "old\n/a.jpg A\n");
+  EXPECT_FALSE(file_exists(tree.path("nowhere.txt")));
   char got[64];
   EXPECT_LE(read(reader, got, sizeof(got)), 0) << "lines reached the pipe's reader";
   close(reader);
@@ -378,6 +403,7 @@ TEST_F(ExportTest, TheProgramsOwnFilesAreRefusedAsTargetsByIdentity) {
       {tree.path("./sub/../captions.db"), "the caption database"},
       {prefs_path, "the preferences file"},
       {tree.symlink("prefs link.txt", prefs_path), "the preferences file"},
+      {prefs_path + ".kept", "the preferences file's kept copy"},
   };
   tree.dir("sub");
   for (const auto& c : cases) {
@@ -393,6 +419,54 @@ TEST_F(ExportTest, TheProgramsOwnFilesAreRefusedAsTargetsByIdentity) {
   const std::string copy = tree.file("copy.db", db_bytes);
   EXPECT_EQ(run({false, false, false}, "/photos", copy), 0) << error;
   EXPECT_EQ(read_file(copy), db_bytes + "/a.jpg A\n");
+}
+
+// The database's side files and the toolkit's settings files are refused
+// too: an existing one by what it is (its own path, a link, a second hard
+// link), and one that does not exist yet by its name, however its folder
+// is spelt; a missing one is never made by the attempt.
+TEST_F(ExportTest, SideFilesAndSettingsFilesAreRefusedWhetherTheyExistOrNot) {
+  captions.add({{"/photos", "/a.jpg", "A", "1"}});
+  const std::string db = tree.path("captions.db");
+  const std::string home = getenv("HOME");
+  ASSERT_TRUE(make_dirs(home + "/.fltk/fltk.org"));
+  const std::string options = home + "/.fltk/fltk.org/fltk.prefs";
+  const std::string chooser = home + "/.fltk/fltk.org/filechooser.prefs";
+  const std::string options_bytes = "; FLTK preferences file format 1.0\n[.]\n";
+  ASSERT_TRUE(write_file(options, options_bytes));
+  ASSERT_TRUE(write_file(db + "-shm", "shm"));
+  tree.dir("sub");
+  const std::string hard = tree.path("hard.txt");
+  ASSERT_EQ(link((db + "-shm").c_str(), hard.c_str()), 0);
+  const struct {
+    std::string path;
+    const char* what;
+  } cases[] = {
+      {db + "-journal", "the caption database's journal"},
+      {tree.path("sub/../captions.db-journal"), "the caption database's journal"},
+      {db + "-wal", "the caption database's write-ahead log"},
+      {tree.symlink("sub link", tree.path("sub")) + "/../captions.db-wal",
+       "the caption database's write-ahead log"},
+      {db + "-shm", "the caption database's shared-memory index"},
+      {tree.symlink("shm link.txt", db + "-shm"), "the caption database's shared-memory index"},
+      {hard, "the caption database's shared-memory index"},
+      {options, "the toolkit's settings file"},
+      {tree.symlink("options link.txt", options), "the toolkit's settings file"},
+      {chooser, "the file chooser's settings file"},
+      {home + "/.fltk/./fltk.org/filechooser.prefs", "the file chooser's settings file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(run({true, true, true}, "/photos", c.path), ExportWindow::OPEN_FAILED);
+    EXPECT_EQ(error, "Export failed: " + c.path + " is " + c.what + ". Nothing was written.");
+  }
+  for (const std::string& missing : {db + "-journal", db + "-wal", chooser})
+    EXPECT_FALSE(file_exists(missing)) << missing << " was made";
+  EXPECT_EQ(read_file(db + "-shm"), "shm");
+  EXPECT_EQ(read_file(options), options_bytes);
+  // A name that only begins like a side file is another file.
+  EXPECT_EQ(run({false, false, false}, "/photos", db + "-wal.txt"), 0) << error;
+  EXPECT_EQ(read_file(db + "-wal.txt"), "/a.jpg A\n");
 }
 
 // A line break stored in a caption or a category/rating (a row written by
@@ -439,7 +513,10 @@ TEST_F(ExportTest, NulInStoredTextsIsWrittenAsASpace) {
   EXPECT_EQ(run({false, false, true}, "/r"), "/a.jpg 5  ab cd\n");
 }
 
-TEST_F(ExportTest, FailingStepIsReportedAndKeepsTheLinesWrittenBeforeIt) {
+// A step that fails after some rows were exported is reported with the
+// database's reason, and the file is put back as it was: no half export
+// that reads back as a whole one.
+TEST_F(ExportTest, FailingStepIsReportedAndLeavesTheFileAsItWas) {
   // A view whose third row raises an error when its caption is read; the
   // index makes the rows come one by one in order rather than sorted first.
   CaptionDb bad(tree.path("bad.db"), false);
@@ -452,15 +529,22 @@ TEST_F(ExportTest, FailingStepIsReportedAndKeepsTheLinesWrittenBeforeIt) {
       "INSERT INTO t VALUES ('/p', '/1.jpg', 'one', '', 0), ('/p', '/2.jpg', 'two', '', 0),"
       " ('/p', '/3.jpg', 'three', '', 1), ('/p', '/4.jpg', 'four', '', 0)");
   for (bool all : {false, true}) {
-    remove(out.c_str());
-    ExportWindow w("Export captions", &prefs, bad.get(), "/p");
-    set_options(w, {all, false, false});
-    int rc = w.export_to(out.c_str());
-    EXPECT_NE(rc, 0);
-    EXPECT_GT(rc, 0) << "the database's own result code";
-    EXPECT_NE(std::string(w.error_text).find("integer overflow"), std::string::npos)
-        << w.error_text;
-    EXPECT_EQ(read_file(out), all ? "/p/1.jpg one\n/p/2.jpg two\n" : "/1.jpg one\n/2.jpg two\n");
+    for (const char* old : {"kept\n", static_cast<const char*>(nullptr)}) {
+      SCOPED_TRACE(std::string(all ? "all" : "current") + (old ? ", existing file" : ", new file"));
+      remove(out.c_str());
+      if (old) write_file(out, old);
+      ExportWindow w("Export captions", &prefs, bad.get(), "/p");
+      set_options(w, {all, false, false});
+      int rc = w.export_to(out.c_str());
+      EXPECT_GT(rc, 0) << "the database's own result code";
+      EXPECT_EQ(std::string(w.error_text),
+                "Export failed: database error (integer overflow).\n"
+                "The file is as it was before the export.");
+      if (old)
+        EXPECT_EQ(read_file(out), old);
+      else
+        EXPECT_FALSE(file_exists(out));
+    }
   }
 }
 

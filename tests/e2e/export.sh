@@ -2,7 +2,8 @@
 # "Tools/Export captions..." through the real dialog and save chooser: the
 # four shapes (current folder or all, with or without headers and
 # category/rating), appending to an existing file, the closing message, a
-# named pipe refused without freezing the window, and the options
+# named pipe refused without freezing the window, the program's and the
+# toolkit's own files refused as targets, and the options
 # remembered for the next dialog and the next start.
 . "$(dirname "$0")/lib.sh"
 e2e_setup
@@ -72,6 +73,26 @@ e2e_dialog_click "$dialog" 47 142                  # "Export @->"
 e2e_choose '^Export caption file$' "$out/pipe.txt"
 e2e_expect_message "Export failed: $out/pipe.txt is a named pipe, not a regular file. Nothing was written."
 e2e_visible "$dialog" && e2e_fail "the dialog stayed open after the refused export"
+
+# The database's side files (before they exist) and the toolkit's settings
+# files (one through a link) are refused as targets too, and keep their
+# bytes or stay unmade.
+options=$HOME/.fltk/fltk.org/fltk.prefs
+cp "$options" "$E2E_DIR/options.copy"
+ln -s "$options" "$out/options link.txt"
+for target in "$E2E_DB-journal|the caption database's journal" \
+              "$E2E_DB-wal|the caption database's write-ahead log" \
+              "$out/options link.txt|the toolkit's settings file" \
+              "$HOME/.fltk/fltk.org/filechooser.prefs|the file chooser's settings file"; do
+  e2e_tools_item 1
+  dialog=$(e2e_find_window '^Export captions$') || e2e_fail "the Export captions dialog did not open"
+  e2e_dialog_click "$dialog" 47 142                # "Export @->"
+  e2e_choose '^Export caption file$' "${target%%|*}"
+  e2e_expect_message "Export failed: ${target%%|*} is ${target#*|}. Nothing was written."
+done
+[ -e "$E2E_DB-journal" ] || [ -e "$E2E_DB-wal" ] && e2e_fail "a side file of the database was made"
+cmp -s "$options" "$E2E_DIR/options.copy" || e2e_fail "the toolkit's settings file changed"
+grep -q '^/' "$HOME/.fltk/fltk.org/filechooser.prefs" && e2e_fail "caption lines reached the chooser's settings"
 
 # Options changed and then cancelled with Escape are not stored.
 e2e_tools_item 1

@@ -1,9 +1,11 @@
 #!/bin/bash
 # The program under a file-size limit (as ulimit -f sets it): a caption write
-# that would grow the database past the limit, and an export into a file
-# already at the limit, each fail with a message instead of ending the
+# that would grow the database past the limit, and an export that reaches
+# the limit part-way, each fail with a message instead of ending the
 # program; the typed caption stays in its input, no stored caption is lost
-# and the database stays sound.
+# and the database stays sound. The export file keeps exactly its old
+# bytes, with no cut line, and a retry without the limit appends whole
+# lines after them.
 . "$(dirname "$0")/lib.sh"
 e2e_setup
 e2e_camera ianare__exif-org__kodak-dc210.jpg a.jpg
@@ -19,7 +21,10 @@ e2e_sql "CREATE TABLE captions (dir, file, caption, catrate, UNIQUE (dir, file))
 limit=$(stat -c %s "$E2E_DB")
 before=$(e2e_sql "SELECT file, length(caption) FROM captions ORDER BY file")
 out=$E2E_DIR/full.txt
-head -c "$limit" /dev/zero | tr '\0' x > "$out"
+# Old lines up to 100 bytes under the limit: the export's first lines fit,
+# the rest do not.
+{ head -c $((limit - 101)) /dev/zero | tr '\0' x; echo; } > "$out"
+cp "$out" "$E2E_DIR/old.txt"
 
 PRIV="prlimit --fsize=$limit:" e2e_start
 e2e_main_window
@@ -43,12 +48,26 @@ dialog=$(e2e_find_window '^Export captions$' 10) || e2e_fail "the Export caption
 e2e_dialog_click "$dialog" 20 42                # all captions
 e2e_dialog_click "$dialog" 47 142               # "Export @->"
 e2e_choose '^Export caption file$' "$out"
-e2e_expect_message "Export failed: cannot write $out (File too large)."
+e2e_expect_message "Export failed: cannot write $out (File too large).
+The file is as it was before the export."
 e2e_alive "after the export past the limit"
-[ "$(stat -c %s "$out")" = "$limit" ] || e2e_fail "the export file grew past the limit"
+cmp -s "$out" "$E2E_DIR/old.txt" || e2e_fail "the export file is not as it was ($(stat -c %s "$out") bytes)"
 
 e2e_quit_escape
 [ "$(e2e_sql "PRAGMA integrity_check")" = ok ] || e2e_fail "integrity check: $(e2e_sql "PRAGMA integrity_check")"
 [ "$(e2e_sql "SELECT file, length(caption) FROM captions ORDER BY file")" = "$before" ] ||
   e2e_fail "the stored captions changed"
+
+# The retry, with room again: every caption follows the old bytes on a line
+# of its own.
+e2e_start
+e2e_main_window
+e2e_tools_item 1
+dialog=$(e2e_find_window '^Export captions$' 10) || e2e_fail "the Export captions dialog did not open"
+e2e_dialog_click "$dialog" 47 142               # "Export @->"; all captions, as stored
+e2e_choose '^Export caption file$' "$out"
+e2e_expect_message "Export might have succeeded."
+e2e_quit_escape
+expected=$(cat "$E2E_DIR/old.txt"; e2e_sql "SELECT dir || file || ' ' || caption FROM captions ORDER BY dir, file")
+[ "$(cat "$out")" = "$expected" ] || e2e_fail "the retry did not append whole lines after the old bytes"
 echo PASS

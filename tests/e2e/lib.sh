@@ -133,9 +133,12 @@ e2e_write_prefs() {
 }
 
 # The value of a key of the program's preferences file (empty when absent).
+# A long value goes on in "+" lines, which are joined to it.
 e2e_pref() {
   [ -f "$E2E_PREFS" ] || return 0
-  sed -n "s|^$1:||p" "$E2E_PREFS" | head -1
+  awk -v key="$1:" 'on && /^\+/ { v = v substr($0, 2); next } { on = 0 }
+    !done && index($0, key) == 1 { v = substr($0, length(key) + 1); on = done = 1 }
+    END { printf "%s", v }' "$E2E_PREFS"
 }
 
 # Starts the program (arguments are passed on); a watchdog kills it after

@@ -4,7 +4,7 @@
 # bytes, the export chooser (Ctrl+E) a file of 2,060 bytes (which the
 # chooser once cut to 2,047, writing another file) and one of 2,100+; each
 # is used whole, and the program neither crashes nor hangs. An answer of
-# exactly 2,047 bytes, which may have been cut, is refused.
+# exactly 2,047 or 2,051 bytes, which may have been cut, is refused.
 . "$(dirname "$0")/lib.sh"
 e2e_setup
 e2e_mixed_tree
@@ -18,9 +18,10 @@ cp "$PICSCRIBER_SAMPLES/cameras/ianare__exif-org__kodak-dc210.jpg" "$deep/a.jpg"
 mid=${deep%/*}; mid=${mid%/*}
 file_2060=$mid/$(printf 'x%.0s' $(seq 1 $((2060 - ${#mid} - 1 - 4)))).txt
 [ ${#file_2060} -eq 2060 ] || e2e_fail "the 2,060-byte path has ${#file_2060} bytes"
-# One of 2,047 bytes fills the toolkit's path buffer: it may be a longer
-# path cut short, and is refused.
+# Ones of 2,047 and 2,051 bytes fill the toolkit's path buffers: they may
+# be longer paths cut short, and are refused.
 file_2047=${file_2060:0:2043}.txt
+file_2051=${file_2060:0:2047}.txt
 e2e_log "folder of ${#deep} bytes, export path of ${#file_2060} bytes"
 
 # Answers the toolkit's chooser whose title matches REGEX with PATH, typed
@@ -54,8 +55,7 @@ e2e_long_choose "$E2E_ROOT_CHOOSER" "$deep/" type
 e2e_alive "after the long folder was chosen"
 e2e_no_message "after the long folder was chosen"
 e2e_quit_escape
-lastdir=$(awk 'index($0, "lastdir:") == 1 { v = substr($0, 9); on = 1; next }
-               on && /^\+/ { v = v substr($0, 2); next } { on = 0 } END { printf "%s", v }' "$E2E_PREFS")
+lastdir=$(e2e_pref lastdir)
 [ "$lastdir" = "$deep" ] || e2e_fail "the root is not the whole folder (${#lastdir} bytes stored)"
 
 # The picture under the long root gets a caption, exported twice.
@@ -78,12 +78,14 @@ for how in paste type; do
   [ "$(cat "$target" 2>/dev/null)" = "/a.jpg deep down" ] ||
     e2e_fail "the export of ${#target} bytes did not reach its own file"
 done
-e2e_tools_item 1
-dialog=$(e2e_find_window '^Export captions$' 10) || e2e_fail "the Export captions dialog did not open"
-e2e_dialog_click "$dialog" 47 142
-e2e_long_choose '^Export caption file$' "$file_2047" type
-e2e_expect_message "That path may have been cut short by the chooser (2047 bytes).
+for cut in "$file_2047" "$file_2051"; do
+  e2e_tools_item 1
+  dialog=$(e2e_find_window '^Export captions$' 10) || e2e_fail "the Export captions dialog did not open"
+  e2e_dialog_click "$dialog" 47 142
+  e2e_long_choose '^Export caption file$' "$cut" type
+  e2e_expect_message "That path may have been cut short by the chooser (${#cut} bytes).
 Nothing was done."
+done
 [ "$(ls "$mid")" = "$(printf '%s\n%s' "$name" "$(basename "$file_2060")")" ] ||
   e2e_fail "another file was written beside the 2,060-byte one: $(ls "$mid" | cut -c1-20)"
 # The same path pasted into the folder chooser: no crash, and a file is
