@@ -62,12 +62,12 @@ const long long kArithmeticBlocksPerByte = 8;
 // one does.
 const long long kJpegPasses = 16;
 
-// What showing the frame allocates: the toolkit's picture buffer, of 3
-// bytes a pixel (it asks the decoder for RGB, of grey pictures too), and,
-// for a progressive frame or one whose first scan leaves components out,
-// the decoder's coefficients of the whole picture (64 of 2 bytes a block).
-long long decode_bytes(const Frame& f, const Scan& first) {
-  long long bytes = f.w * f.h * 3;
+// What showing the frame allocates besides the toolkit's picture buffer of
+// 3 bytes a pixel (it asks the decoder for RGB, of grey pictures too): for
+// a progressive frame or one whose first scan leaves components out, the
+// decoder's coefficients of the whole picture (64 of 2 bytes a block).
+long long coefficient_bytes(const Frame& f, const Scan& first) {
+  long long bytes = 0;
   if (f.progressive || first.count < f.count)
     for (int i = 0; i < f.count; i++) bytes += f.buffered_blocks[i] * 64 * 2;
   return bytes;
@@ -124,7 +124,7 @@ bool jpeg_decodable(PictureBytes& in) {
     if (c == jpg::SOS) {
       Scan scan;
       if (!jpeg::read_scan(sections, in, f, &scan)) return false;
-      if (first_scan && !decode_fits(decode_bytes(f, scan))) return false;
+      if (first_scan && !decode_fits(in, f.w * f.h * 3, coefficient_bytes(f, scan))) return false;
       first_scan = false;
       long long covered = 0;
       for (int k = 0; k < scan.count; k++) covered += f.blocks[scan.component[k]];

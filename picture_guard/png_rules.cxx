@@ -109,7 +109,7 @@ bool png_decodable(PictureBytes& in) {
   const int samples = kColourTypes[colour_type].samples;
   const int channels = (colour_type & 2 ? 3 : 1) + (colour_type & 4 || transparency ? 1 : 0);
   const long long widened = w * h * channels;
-  if (!decode_fits(widened + h * (long long)sizeof(void*))) return false;
+  if (!decode_fits(in, widened, h * (long long)sizeof(void*))) return false;
   const long long rows = h * (1 + (w * samples * depth + 7) / 8);
   return carried_by_data(in, w, h, rows > widened ? rows : widened, kDeflateBytesPerByte * data);
 }

@@ -116,7 +116,7 @@ bool pnm_decodable(PictureBytes& in) {
   const long long w = v[0], h = v[1], largest = v[2];
   if (!picture_size_fits(w, h) || largest > 65535) return false;
   const int channels = format == 3 || format == 6 || format == 7 ? 3 : 1;
-  if (!decode_fits(w * h * channels)) return false;
+  if (!decode_fits(in, w * h * channels)) return false;
 
   const long long samples = w * h * (format == 7 ? 1 : channels);
   if (text) return text_samples(in, samples, largest);

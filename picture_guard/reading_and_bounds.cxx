@@ -110,3 +110,10 @@ bool carried_by_data(const PictureBytes& in, long long w, long long h, long long
   if (w * h <= kAlwaysDecodablePixels) return true;
   return in.size() > kSmallFileBytes && need <= carried;
 }
+
+bool decode_fits(const PictureBytes& in, long long picture, long long more) {
+  if (picture < 0 || more < 0 || picture > kMostDecodeBytes || more > kMostDecodeBytes - picture)
+    return false;
+  return picture + more <= kFreeDecodeBytes + kDecodeBytesPerFileByte * in.size() &&
+         picture <= kFreePictureBytes + kPictureBytesPerFileByte * in.size();
+}

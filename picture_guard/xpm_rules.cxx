@@ -136,7 +136,7 @@ bool xpm_decodable(PictureBytes& in) {
       if (!picture_size_fits(w, h) || chars > 2 || colours > 1LL << (8 * chars)) return false;
       // Shown, the picture is converted to RGBA through a table of 4 bytes
       // for every symbol its characters can spell.
-      if (!decode_fits(w * h * 4 + (4LL << (8 * chars)))) return false;
+      if (!decode_fits(in, w * h * 4, 4LL << (8 * chars))) return false;
     }
     int copied;
     if (!piece_ends_in_time(in, line, len, &copied)) return false;

@@ -33,6 +33,9 @@ std::vector<PictureCase> picture_cases();
 
 // ---- Builders, for the benchmarks too ----------------------------------
 
+// V as 4 big-endian bytes.
+std::string be32(uint32_t v);
+
 // A JPEG of W x H pixels of COMPONENTS (1 or 3) encoded by libjpeg at
 // QUALITY, progressive or not, from a smooth pattern with some noise.
 std::string encoded_jpeg(int w, int h, int components, bool progressive, int quality = 85);

@@ -17,7 +17,6 @@ namespace {
 std::string le16(unsigned v) { return {char(v & 0xFF), char(v >> 8 & 0xFF)}; }
 std::string le32(uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
 std::string be16(unsigned v) { return {char(v >> 8 & 0xFF), char(v & 0xFF)}; }
-std::string be32(uint32_t v) { return be16(v >> 16) + be16(v & 0xFFFF); }
 std::string bytes(size_t n, char c = '\0') { return std::string(n, c); }
 std::string repeat(const std::string& s, int n) {
   std::string r;
@@ -84,6 +83,8 @@ std::string zlib_stored(const std::string& raw) {
 
 }  // namespace
 
+std::string be32(uint32_t v) { return be16(v >> 16) + be16(v & 0xFFFF); }
+
 size_t png_rows_size(int w, int h, int depth, int colour_type, bool interlaced) {
   static const int samples_of[7] = {1, 0, 3, 1, 2, 0, 4};
   const int samples = samples_of[colour_type];
@@ -137,15 +138,15 @@ std::string png_palette_widened(size_t data, const std::string& before, const st
   return file.substr(0, file.size() - 12) + after + png_chunk("IEND", "");
 }
 
-// What showing a picture may allocate, at most.
-const long long kCeilingBytes = 1LL << 30;
-
-// The largest RGBA picture 16384 pixels wide whose buffer and table of row
-// pointers fit that ceiling, and ROWS_MORE rows more, with the data to
-// carry its rows.
-std::string png_rgba_at_the_ceiling(int rows_more) {
-  const long long w = 16384, h = kCeilingBytes / (w * 4 + (long long)sizeof(void*)) + rows_more;
-  return png_with_data((uint32_t)w, (uint32_t)h, 8, 6, (size_t)(h * (1 + w * 4) / 1032 + 1));
+// The picture a file may be decoded to grows with the file: 192 MiB and 8
+// bytes for every byte of it. The largest RGBA picture 16384 pixels wide
+// that a file of 256 KB of image data may make, and ROWS_MORE rows more
+// (the data would carry their rows many times over).
+std::string png_rgba_at_the_picture_bound(int rows_more) {
+  const long long w = 16384, data = 256 * 1024;
+  const long long size = (long long)png_with_data((uint32_t)w, 1, 8, 6, data).size();
+  const long long h = ((192LL << 20) + 8 * size) / (w * 4) + rows_more;
+  return png_with_data((uint32_t)w, (uint32_t)h, 8, 6, data);
 }
 
 // 65536 x 21846 x 3 bytes wrap around in an int to 128 KB, and two rows of
@@ -540,9 +541,9 @@ std::vector<PictureCase> picture_cases() {
       {"png_widened_beyond_the_bound", png_palette_widened(127999, kTrns, ""), false, fails},
       {"png_widened_to_3_bytes", png_palette_widened(127999, "", ""), true, untried},
       {"png_transparency_after_the_data", png_palette_widened(127999, "", kTrns), true, untried},
-      // The buffer and the row table within the ceiling, and a row more.
-      {"png_at_the_ceiling", png_rgba_at_the_ceiling(0), true, untried},
-      {"png_beyond_the_ceiling", png_rgba_at_the_ceiling(1), false, fails},
+      // The picture a file of 256 KB of data may make, and a row more.
+      {"png_at_the_picture_bound", png_rgba_at_the_picture_bound(0), true, untried},
+      {"png_beyond_the_picture_bound", png_rgba_at_the_picture_bound(1), false, fails},
       // The picture of the report: 23170 x 23170, 1-bit palette with
       // transparency, 2.1 GB widened from 66 KB.
       {"png_23170x23170_1bit_palette_transparent",
@@ -1121,16 +1122,6 @@ std::vector<PictureCase> picture_cases() {
                                      jpeg_scan(1, 63, "\x03"), 15) +
            kEoi,
        false, fails},
-      // The ceiling: 3 bytes a pixel, and for a progressive or multi-scan
-      // frame 128 bytes a block of coefficients, up to 1 GiB.
-      {"jpeg_sequential_at_the_ceiling", jpeg_scans(0xC0, 16384, 21845, 1398272, {}), true,
-       untried},
-      {"jpeg_sequential_above_the_ceiling", jpeg_scans(0xC0, 16384, 21846, 1398272, {}), false,
-       fails},
-      {"jpeg_progressive_at_the_ceiling", jpeg_scans(0xC2, 16384, 13104, 419584, {}), true,
-       untried},
-      {"jpeg_progressive_above_the_ceiling", jpeg_scans(0xC2, 16384, 13105, 419584, {}), false,
-       fails},
       // The decoder pads each component's coefficients to its sampling
       // factors: 2047 x 1639 blocks of a 2 x 2 grey become 2048 x 1640.
       {"jpeg_coefficients_padded_to_the_sampling",
@@ -1138,14 +1129,18 @@ std::vector<PictureCase> picture_cases() {
            segment(0xC2, '\x08' + be16(13112) + be16(16376) + std::string("\x01\x01\x22\0", 4)) +
            jpeg_scan(0, 0) + bytes(419380) + kEoi,
        false, fails},
+      // What decoding allocates, held to 384 MiB and 64 bytes a byte of the
+      // file: a picture of 192 MiB in under a MB, in one scan of its three
+      // components, and in a scan for each, for which the decoder keeps the
+      // coefficients of the whole picture (128 bytes a block).
       {"jpeg_one_scan_of_three_components",
-       kSoi + jpeg_tables() + jpeg_frame(0xC0, 16384, 8192, 3) +
-           jpeg_scan(0, 63, "\x01\x02\x03") + bytes(1572864) + kEoi,
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 8192, 8192, 3) +
+           jpeg_scan(0, 63, "\x01\x02\x03") + bytes(786432) + kEoi,
        true, untried},
       {"jpeg_a_scan_for_each_component",
-       kSoi + jpeg_tables() + jpeg_frame(0xC0, 16384, 8192, 3) + jpeg_scan(0, 63, "\x01") +
-           bytes(524288) + jpeg_scan(0, 63, "\x02") + bytes(524288) + jpeg_scan(0, 63, "\x03") +
-           bytes(524288) + kEoi,
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 8192, 8192, 3) + jpeg_scan(0, 63, "\x01") +
+           bytes(262144) + jpeg_scan(0, 63, "\x02") + bytes(262144) + jpeg_scan(0, 63, "\x03") +
+           bytes(262144) + kEoi,
        false, fails},
       // The passes, counted over all the components together.
       {"jpeg_16_passes", flat_jpeg(0xC2, 64, 64, 15, 0), true, shows},

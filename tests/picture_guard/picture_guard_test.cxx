@@ -42,6 +42,19 @@ TEST(PictureGuard, LargeSparseFiles) {
   const std::string png = white_png(2, 2, 8, 0);
   const std::string png_head = png.substr(0, png.size() - 12), iend = png.substr(png.size() - 12);
   const std::string xv_thumbnail = "P7 332\n#END_OF_COMMENTS\n16384 ";
+  // At the ceiling of 1 GiB, a file must hold 112 MiB of data or so for
+  // its picture to be made at all: these hold that much, of zeros.
+  const long long data = 112LL << 20;
+  const std::string rgba_png = png_file(16384, 16382, 8, 6, false, "");
+  const std::string rgba_png_head = rgba_png.substr(0, 33), png_idat = be32(data) + "IDAT";
+  const std::string rgba_png_beyond = png_file(16384, 16383, 8, 6, false, "").substr(0, 33);
+  // A baseline grey JPEG and a progressive one, whose first scan's data go
+  // on for the zeros.
+  auto jpeg_head = [](int marker, unsigned w, unsigned h) {
+    const std::string file = flat_jpeg(marker, w, h, 0, 0);
+    return file.substr(0, file.size() - 2);
+  };
+  const std::string eoi("\xFF\xD9", 2);
   const struct {
     const char* name;
     std::string head;
@@ -57,6 +70,16 @@ TEST(PictureGuard, LargeSparseFiles) {
       // the ceiling on what decoding may allocate, and a row beyond it.
       {"pnm_p7_at_the_ceiling", xv_thumbnail + "21845 255\n", 16384LL * 21845, "", true},
       {"pnm_p7_beyond_the_ceiling", xv_thumbnail + "21846 255\n", 16384LL * 21846, "", false},
+      // RGBA: the buffer and its table of row pointers within the ceiling,
+      // and a row more.
+      {"png_at_the_ceiling", rgba_png_head + png_idat, data + 4, iend, true},
+      {"png_beyond_the_ceiling", rgba_png_beyond + png_idat, data + 4, iend, false},
+      // 3 bytes a pixel, and for a progressive frame 128 bytes a block of
+      // coefficients besides.
+      {"jpeg_sequential_at_the_ceiling", jpeg_head(0xC0, 16384, 21845), data, eoi, true},
+      {"jpeg_sequential_beyond_the_ceiling", jpeg_head(0xC0, 16384, 21846), data, eoi, false},
+      {"jpeg_progressive_at_the_ceiling", jpeg_head(0xC2, 16384, 13104), data, eoi, true},
+      {"jpeg_progressive_beyond_the_ceiling", jpeg_head(0xC2, 16384, 13105), data, eoi, false},
   };
   TempTree dir;
   for (const auto& c : cases) {
