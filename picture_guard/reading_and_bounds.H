@@ -104,17 +104,17 @@ const long long kMostDecodeBytes = 1LL << 30;
 //   own 15 MB or so, 400 MB and 64 times the file's size at most;
 // - the picture the decoder makes, to kFreePictureBytes and
 //   kPictureBytesPerFileByte for every byte of the file. Making a picture
-//   costs up to some 10 ms of CPU a MB (a PNG of 8000 x 8000 black RGB
-//   pixels in 187 KB took 2.1 s for its 192 MB; the real 14,204 x 10,652
-//   PNG 3.1 s for 454 MB), so a file costs at most about 2 s and 0.1 s for
-//   every MB of it. These are bounds on cost, not on what the formats can
-//   pack: real pictures stay well inside them (the 14,204 x 10,652 camera
-//   picture makes 454 MB of a 37 MB progressive JPEG, where 497 MB may be
-//   made), and any picture of up to 6000 x 4000 passes them.
+//   costs up to some 11 ms of CPU a MB (a PNG of 8000 x 8000 black RGB
+//   pixels in 187 KB took 2.1 to 2.3 s for its 192 MB; the real 14,204 x
+//   10,652 PNG 3.1 s for 454 MB), so a file costs at most about 2 s and
+//   0.1 s for every MB of it. These are bounds on cost, not on what the
+//   formats can pack: real pictures stay inside them (the 14,204 x 10,652
+//   camera picture makes 454 MB of a 37 MB progressive JPEG, where 533 MB
+//   may be made), and any picture of up to 6000 x 4000 passes them.
 const long long kFreeDecodeBytes = 384LL << 20;
 const long long kDecodeBytesPerFileByte = 64;
-const long long kFreePictureBytes = 192LL << 20;
-const long long kPictureBytesPerFileByte = 8;
+const long long kFreePictureBytes = 160LL << 20;
+const long long kPictureBytesPerFileByte = 10;
 
 // True when decoding the file read by IN to a picture of PICTURE bytes,
 // with MORE bytes of the decoder's own buffers (tables, coefficients),

@@ -138,14 +138,14 @@ std::string png_palette_widened(size_t data, const std::string& before, const st
   return file.substr(0, file.size() - 12) + after + png_chunk("IEND", "");
 }
 
-// The picture a file may be decoded to grows with the file: 192 MiB and 8
+// The picture a file may be decoded to grows with the file: 160 MiB and 10
 // bytes for every byte of it. The largest RGBA picture 16384 pixels wide
 // that a file of 256 KB of image data may make, and ROWS_MORE rows more
 // (the data would carry their rows many times over).
 std::string png_rgba_at_the_picture_bound(int rows_more) {
   const long long w = 16384, data = 256 * 1024;
   const long long size = (long long)png_with_data((uint32_t)w, 1, 8, 6, data).size();
-  const long long h = ((192LL << 20) + 8 * size) / (w * 4) + rows_more;
+  const long long h = ((160LL << 20) + 10 * size) / (w * 4) + rows_more;
   return png_with_data((uint32_t)w, (uint32_t)h, 8, 6, data);
 }
 
@@ -1130,17 +1130,17 @@ std::vector<PictureCase> picture_cases() {
            jpeg_scan(0, 0) + bytes(419380) + kEoi,
        false, fails},
       // What decoding allocates, held to 384 MiB and 64 bytes a byte of the
-      // file: a picture of 192 MiB in under a MB, in one scan of its three
+      // file: a picture of 144 MiB in under a MB, in one scan of its three
       // components, and in a scan for each, for which the decoder keeps the
       // coefficients of the whole picture (128 bytes a block).
       {"jpeg_one_scan_of_three_components",
-       kSoi + jpeg_tables() + jpeg_frame(0xC0, 8192, 8192, 3) +
-           jpeg_scan(0, 63, "\x01\x02\x03") + bytes(786432) + kEoi,
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 8192, 6144, 3) +
+           jpeg_scan(0, 63, "\x01\x02\x03") + bytes(589824) + kEoi,
        true, untried},
       {"jpeg_a_scan_for_each_component",
-       kSoi + jpeg_tables() + jpeg_frame(0xC0, 8192, 8192, 3) + jpeg_scan(0, 63, "\x01") +
-           bytes(262144) + jpeg_scan(0, 63, "\x02") + bytes(262144) + jpeg_scan(0, 63, "\x03") +
-           bytes(262144) + kEoi,
+       kSoi + jpeg_tables() + jpeg_frame(0xC0, 8192, 6144, 3) + jpeg_scan(0, 63, "\x01") +
+           bytes(196608) + jpeg_scan(0, 63, "\x02") + bytes(196608) + jpeg_scan(0, 63, "\x03") +
+           bytes(196608) + kEoi,
        false, fails},
       // The passes, counted over all the components together.
       {"jpeg_16_passes", flat_jpeg(0xC2, 64, 64, 15, 0), true, shows},

@@ -42,9 +42,9 @@ TEST(PictureGuard, LargeSparseFiles) {
   const std::string png = white_png(2, 2, 8, 0);
   const std::string png_head = png.substr(0, png.size() - 12), iend = png.substr(png.size() - 12);
   const std::string xv_thumbnail = "P7 332\n#END_OF_COMMENTS\n16384 ";
-  // At the ceiling of 1 GiB, a file must hold 112 MiB of data or so for
-  // its picture to be made at all: these hold that much, of zeros.
-  const long long data = 112LL << 20;
+  // At the ceiling of 1 GiB, a file must hold 87 MiB of data or so for its
+  // picture to be made at all: these hold more, of zeros.
+  const long long data = 96LL << 20;
   const std::string rgba_png = png_file(16384, 16382, 8, 6, false, "");
   const std::string rgba_png_head = rgba_png.substr(0, 33), png_idat = be32(data) + "IDAT";
   const std::string rgba_png_beyond = png_file(16384, 16383, 8, 6, false, "").substr(0, 33);
