@@ -1,6 +1,12 @@
 // The load guard's rules for PNM files (P1 to P7).
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "clamped_decimal.H"
 #include "format_rules.H"
@@ -46,31 +52,127 @@ bool read_header(PictureBytes& in, char* line, int size, const char* p, int coun
   return true;
 }
 
+#if defined(__SSE2__)
+// The 64 bytes at P as bit masks, bit I for P[I]: *DIGITS the decimal
+// digits, *SPACES the white space of is_space().
+void classify64(const unsigned char* p, uint64_t* digits, uint64_t* spaces) {
+  uint64_t d = 0, s = 0;
+  for (int k = 0; k < 4; k++) {
+    const __m128i v = _mm_loadu_si128((const __m128i*)(p + 16 * k));
+    // Unsigned X <= N where min(X, N) == X.
+    const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i control = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
+    const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+    const __m128i is_space =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                     _mm_cmpeq_epi8(_mm_min_epu8(control, _mm_set1_epi8('\r' - '\t')), control));
+    d |= (uint64_t)(unsigned)_mm_movemask_epi8(is_digit) << (16 * k);
+    s |= (uint64_t)(unsigned)_mm_movemask_epi8(is_space) << (16 * k);
+  }
+  *digits = d;
+  *spaces = s;
+}
+
+// Bit I set where the LEN digits ending at P[I] (P[I - LEN + 1] on) spell
+// a number above the one whose LEN digits are TOP, compared as strings: for
+// numbers of LEN digits, as numbers.
+uint64_t above64(const unsigned char* p, const char* top, int len) {
+  uint64_t above = 0;
+  for (int k = 0; k < 4; k++) {
+    __m128i gt = _mm_setzero_si128(), eq = _mm_set1_epi8(-1);
+    for (int m = 0; m < len; m++) {
+      const __m128i v = _mm_loadu_si128((const __m128i*)(p + 16 * k - (len - 1) + m));
+      const __m128i t = _mm_set1_epi8(top[m]);
+      gt = _mm_or_si128(gt, _mm_and_si128(eq, _mm_cmpgt_epi8(v, t)));
+      eq = _mm_and_si128(eq, _mm_cmpeq_epi8(v, t));
+    }
+    above |= (uint64_t)(unsigned)_mm_movemask_epi8(gt) << (16 * k);
+  }
+  return above;
+}
+#endif
+
+// The largest sample's decimal digits, for the walk below.
+struct Largest {
+  long long value;
+  char digits[8];
+  int len;
+};
+
+// The samples' common case in one step: from P (which has at least 64
+// bytes and, before it, at least the largest's length less one), a stretch
+// of numbers and white space ending in white space, in which no number is
+// above the largest, none has more digits than the largest, and fewer than
+// LEFT numbers end. Returns the stretch's length and the numbers it ends in
+// *ENDED, or 0 when the next 64 bytes hold no such stretch (the walk then
+// takes them a byte at a time, as they are). P must not follow a digit.
+int plain_stretch(const unsigned char* p, const Largest& largest, long long left, int* ended) {
+#if defined(__SSE2__)
+  uint64_t digits, spaces;
+  classify64(p, &digits, &spaces);
+  if (spaces == 0) return 0;
+  const int last = 63 - __builtin_clzll(spaces);
+  const uint64_t stretch = last == 63 ? ~0ULL : (2ULL << last) - 1;
+  if (~(digits | spaces) & stretch) return 0;
+  const uint64_t ends = spaces & digits << 1 & stretch;
+  const int count = __builtin_popcountll(ends);
+  if (count >= left) return 0;
+  // Runs of more digits than the largest has, and the runs of as many.
+  uint64_t longer = digits, as_long = ends >> 1;
+  for (int t = 1; t <= largest.len; t++) {
+    longer &= digits << t;
+    if (t < largest.len) as_long &= digits << t;
+  }
+  if (longer & stretch) return 0;
+  if (as_long & above64(p, largest.digits, largest.len)) return 0;
+  *ended = count;
+  return last + 1;
+#else
+  (void)p, (void)largest, (void)left, (void)ended;
+  return 0;
+#endif
+}
+
 // Text samples as the reader's fscanf("%d") takes them, COUNT of them, each
 // a decimal from 0 to LARGEST after white space; read a buffer at a time,
-// the walk over a large picture's text being the guard's longest.
-bool text_samples(PictureBytes& in, long long count, long long largest) {
+// the walk over a large picture's text being the guard's longest. Plain
+// stretches of samples are passed over 64 bytes at a time; the rest, and
+// whatever ends the walk, is walked a byte at a time.
+bool text_samples(PictureBytes& in, long long count, long long largest_value) {
+  Largest largest;
+  largest.value = largest_value;
+  largest.len = snprintf(largest.digits, sizeof(largest.digits), "%lld", largest_value);
   long long read = 0, value = 0;
   bool in_number = false;
   const unsigned char* bytes;
   for (int n; (n = in.buffered(&bytes)) > 0; in.skip(n)) {
-    for (int i = 0; i < n; i++) {
-      const unsigned digit = bytes[i] - (unsigned)'0';
-      if (digit <= 9) {
-        value = clamped_decimal_digit(value, (int)digit, largest);
-        in_number = true;
-        continue;
+    for (int i = 0; i < n;) {
+      if (!in_number && i >= largest.len - 1 && n - i >= 64) {
+        int ended;
+        if (const int step = plain_stretch(bytes + i, largest, count - read, &ended)) {
+          read += ended;
+          i += step;
+          continue;
+        }
       }
-      if (in_number) {
-        if (value > largest) return false;
-        if (++read == count) return true;
-        in_number = false;
-        value = 0;
+      for (const int stop = n - i > 64 ? i + 64 : n; i < stop; i++) {
+        const unsigned digit = bytes[i] - (unsigned)'0';
+        if (digit <= 9) {
+          value = clamped_decimal_digit(value, (int)digit, largest_value);
+          in_number = true;
+          continue;
+        }
+        if (in_number) {
+          if (value > largest_value) return false;
+          if (++read == count) return true;
+          in_number = false;
+          value = 0;
+        }
+        if (!is_space(bytes[i])) return false;
       }
-      if (!is_space(bytes[i])) return false;
     }
   }
-  return in_number && value <= largest && read + 1 == count;
+  return in_number && value <= largest_value && read + 1 == count;
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ class PictureBytes {
   long long start_;  // file offset of buf_[0]
   int len_;          // bytes in buf_
   int at_;           // next byte in buf_
-  unsigned char buf_[16384];
+  // 128 KB a read: with smaller reads the system calls cost more than the
+  // walks over large text pictures.
+  unsigned char buf_[131072];
 };
 
 // ---- Bounds ---------------------------------------------------------------

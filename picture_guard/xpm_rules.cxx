@@ -21,6 +21,21 @@ int digit_value(int c) {
   return 20;
 }
 
+// The reader's copy of a piece that starts with '"' (PIECE, LEN bytes) when
+// the piece holds no escape before its closing quote: the text up to that
+// quote, or the whole piece when it has none, at most kText bytes. True
+// with the copy's length in *COPIED and in *IN_TIME whether the copy stops
+// in time (see piece_ends_in_time()); false when an escape comes first.
+bool plain_piece(const char* piece, int len, int* copied, bool* in_time) {
+  const char* quote = (const char*)memchr(piece + 1, '"', len - 1);
+  const char* text_end = quote ? quote : piece + len;
+  if (memchr(piece + 1, '\\', text_end - (piece + 1))) return false;
+  const long long text = text_end - (piece + 1);
+  *copied = text < kText ? (int)text : kText;
+  *in_time = quote || text >= kText;
+  return true;
+}
+
 // Follows the reader over one piece that starts with '"' (LINE, LEN bytes
 // read into it): it copies the text up to the closing quote, resolving C
 // escapes, and a backslash at the end of a line reads the next piece in
@@ -29,15 +44,8 @@ int digit_value(int c) {
 // buffer and beyond it. True when it stops in time, with the length of its
 // copy in *COPIED.
 bool piece_ends_in_time(PictureBytes& in, char* line, int len, int* copied) {
-  // Most pieces hold no escape before their closing quote: the copy is
-  // then the text up to it, or the whole piece when it has none.
-  const char* quote = (const char*)memchr(line + 1, '"', len - 1);
-  const char* text_end = quote ? quote : line + len;
-  if (!memchr(line + 1, '\\', text_end - (line + 1))) {
-    const long long text = text_end - (line + 1);
-    *copied = text < kText ? (int)text : kText;
-    return quote || text >= kText;
-  }
+  bool in_time;
+  if (plain_piece(line, len, copied, &in_time)) return in_time;
   int end = len;  // where the bytes read end
   int q = 1;
   *copied = 0;
@@ -75,6 +83,25 @@ bool piece_ends_in_time(PictureBytes& in, char* line, int len, int* copied) {
     }
   }
   return true;
+}
+
+// The next piece as the reader's fgets(LINE, kPiece) takes it; its length,
+// 0 at the end of the file. *PIECE points at it: in the read buffer when it
+// lies whole there (valid up to the next read from IN), else, or when COPY,
+// in LINE with a NUL after it.
+int next_piece(PictureBytes& in, char* line, bool copy, const char** piece) {
+  const unsigned char* bytes;
+  const int n = copy ? 0 : in.buffered(&bytes);
+  const int most = n < kPiece - 1 ? n : kPiece - 1;
+  const void* nl = most > 0 ? memchr(bytes, '\n', most) : nullptr;
+  if (nl || most == kPiece - 1) {
+    const int len = nl ? (int)((const unsigned char*)nl - bytes) + 1 : most;
+    *piece = (const char*)bytes;
+    in.skip(len);
+    return len;
+  }
+  *piece = line;
+  return in.get_line(line, kPiece);
 }
 
 // The header's four numbers, as decimals between white space, each from 1
@@ -121,8 +148,11 @@ bool xpm_decodable(PictureBytes& in) {
   char line[kPiece];
   long long lines = 0;  // quoted pieces, the header first
   long long w = 0, h = 0, colours = 0, chars = 0;
-  while (int len = in.get_line(line, sizeof(line))) {
-    if (line[0] != '"') continue;
+  for (;;) {
+    const char* piece;
+    const int len = next_piece(in, line, lines == 0, &piece);
+    if (len == 0) break;
+    if (piece[0] != '"') continue;
     if (lines == 0) {
       const char* end = (const char*)memchr(line + 1, '"', len - 1);
       const char* escape = (const char*)memchr(line + 1, '\\', len - 1);
@@ -139,7 +169,16 @@ bool xpm_decodable(PictureBytes& in) {
       if (!decode_fits(in, w * h * 4, 4LL << (8 * chars))) return false;
     }
     int copied;
-    if (!piece_ends_in_time(in, line, len, &copied)) return false;
+    bool in_time;
+    if (!plain_piece(piece, len, &copied, &in_time)) {
+      // An escape: the reader's walk over it may read on into LINE.
+      if (piece != line) {
+        memcpy(line, piece, len);
+        line[len] = '\0';
+      }
+      in_time = piece_ends_in_time(in, line, len, &copied);
+    }
+    if (!in_time) return false;
     if (lines > 0 && copied < (lines <= colours ? chars : w * chars)) return false;
     lines++;
   }

@@ -329,6 +329,25 @@ std::string jpeg_luminance_scan_only(size_t data_bytes) {
          bytes(data_bytes) + kEoi;
 }
 
+// ---- PNM --------------------------------------------------------------------
+
+// A text PNM (FORMAT "P1", "P2" or "P3") of 300 samples in one row, from 0
+// to LARGEST (P1 has no largest in its header): long enough that the walk
+// takes most of them in stretches, with numbers of every length up to the
+// largest's between spaces, tabs and line breaks. The sample at AT is
+// written as ODD when that is given.
+std::string long_text_pnm(const char* format, int largest, int at = -1, const char* odd = "") {
+  const int count = 300, channels = format[1] == '3' ? 3 : 1;
+  std::string s = std::string(format) + "\n" + std::to_string(count / channels) + " 1\n";
+  if (format[1] != '1') s += std::to_string(largest) + "\n";
+  static const char kSpaces[] = " \t \n  \r\n";
+  for (int i = 0; i < count; i++) {
+    s += i == at ? std::string(odd) : std::to_string((long long)i * i * 7919 % (largest + 1));
+    s += kSpaces[i % 8];
+  }
+  return s;
+}
+
 // ---- XPM --------------------------------------------------------------------
 
 const std::string kXpmStart = "/* XPM */\nstatic char* x[] = {\n";
@@ -933,6 +952,21 @@ std::vector<PictureCase> picture_cases() {
       // A comment of 1,023 bytes fills the reader's piece to its last byte.
       {"pnm_comment_filling_a_piece", "P5\n#" + bytes(1022, 'a') + "\n2 2 255\n" + bytes(4),
        false, fails},
+      // Long runs of samples, at and across the largest in the middle of a
+      // run, and what may end it.
+      {"pnm_p2_long", long_text_pnm("P2", 255), true, shows},
+      {"pnm_p2_long_sample_the_largest", long_text_pnm("P2", 255, 150, "255"), true, shows},
+      {"pnm_p2_long_sample_above_the_largest", long_text_pnm("P2", 255, 150, "256"), false, fails},
+      {"pnm_p2_long_leading_zeros", long_text_pnm("P2", 255, 150, "000000255"), true, shows},
+      {"pnm_p2_long_leading_zeros_above", long_text_pnm("P2", 255, 150, "000000256"), false, fails},
+      {"pnm_p2_long_letter", long_text_pnm("P2", 255, 150, "1x"), false, fails},
+      {"pnm_p2_long_16bit_above", long_text_pnm("P2", 65535, 150, "65536"), false, fails},
+      {"pnm_p2_long_16bit_the_largest", long_text_pnm("P2", 65535, 150, "65535"), true, shows},
+      {"pnm_p2_long_largest_9_above", long_text_pnm("P2", 9, 150, "10"), false, fails},
+      {"pnm_p1_long", long_text_pnm("P1", 1), true, shows},
+      {"pnm_p1_long_sample_2", long_text_pnm("P1", 1, 150, "2"), false, fails},
+      {"pnm_p3_long", long_text_pnm("P3", 255), true, shows},
+      {"pnm_p3_long_ends_in_text", long_text_pnm("P3", 255) + "x", true, shows},
       {"pnm_p7_pam_header",
        "P7\nWIDTH 2\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n" + bytes(2), false,
        fails},
