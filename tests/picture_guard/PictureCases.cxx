@@ -570,7 +570,7 @@ std::vector<PictureCase> picture_cases() {
        fails},
       // A chunk that ends one byte past the guard's reading buffer.
       {"png_chunk_ending_past_the_buffer",
-       png(2, 2, 8, 0, false, png_chunk("tEXt", std::string("k\0", 2) + bytes(16338, 'a'))), true, shows},
+       png(2, 2, 8, 0, false, png_chunk("tEXt", std::string("k\0", 2) + bytes(131026, 'a'))), true, shows},
       {"png_6000x4000_with_little_data", png_with_data(6000, 4000, 8, 6, 100), true, untried},
       {"png_6000x4001_with_little_data", png_with_data(6000, 4001, 8, 6, 100), false, fails},
       // Refused before: white pictures as ImageMagick writes them (1-bit
