@@ -33,6 +33,10 @@ class PictureBytes {
   long long be16();
   long long be32();
 
+  // Copies the next N bytes (fewer at the end of the file) to OUT and
+  // returns how many it copied.
+  long long read(unsigned char* out, long long n);
+
   // Moves to POS (held to the end of the file).
   void seek(long long pos);
   // Moves N bytes on; false when fewer were left (the position is then the end).

@@ -677,7 +677,9 @@ std::vector<PictureCase> picture_cases() {
        gif_screen(4, 1, 0) + gif_image(4, 1, 0x87, 8, {kClear, 200, 255, 0, 9, kEnd}) + "\x3B",
        true, shows},
       {"gif_no_table_grey_ramp", gif(4, 1, 8, {kClear, 200, 201, 202, 203, kEnd}, 0), true, shows},
-      {"gif_longest_strings", gif(64, 64, 2, longest_gif_strings({})), true, shows},
+      // The longest strings give 8,370,186 pixels, more with the code after
+      // them: a picture of 4096 x 2048 holds them.
+      {"gif_longest_strings", gif(4096, 2048, 2, longest_gif_strings({})), true, shows},
       {"gif_65535", gif_screen(65535, 65535) + "\x2C" + le32(0) + le16(65535) + le16(65535), false,
        fails},
       {"gif_huge_screen_small_image", gif_screen(65535, 65535) + gif_small_data(2, 2), true, shows},
@@ -753,6 +755,12 @@ std::vector<PictureCase> picture_cases() {
        true, shows},
       {"gif_data_without_a_pixel", gif(2, 2, 2, {kClear, kEnd}), false, fails},
       {"gif_data_without_an_end_code", gif(4, 1, 2, {kClear, 0, 1, 0, 1}), true, shows},
+      // The reader puts pixels past the last at the start again and decodes
+      // on to the end code: the codes may give the picture's pixels, not one
+      // more (a string of 2 as the last code overruns by one too).
+      {"gif_codes_give_every_pixel", gif(4, 1, 2, {kClear, 0, 1, 6, kEnd}), true, shows},
+      {"gif_codes_give_a_pixel_more", gif(4, 1, 2, {kClear, 0, 1, 0, 1, 0, kEnd}), false, fails},
+      {"gif_last_string_overruns", gif(3, 1, 2, {kClear, 0, 1, 6, kEnd}), false, fails},
       {"gif_pixel_code_beyond_its_table", gif(4, 1, 2, {kClear, 2, 3, 2, 3, kEnd}), false, fails},
       {"gif_code_to_be_defined_after_a_clear", gif(4, 1, 2, {kClear, 0, 1, kClear, 6, kEnd}), false,
        fails},
@@ -761,9 +769,9 @@ std::vector<PictureCase> picture_cases() {
       // The strings end with entry 4095, which a code after it makes its
       // own prefix: code 4095 once more is shown, twice more would repeat
       // that string for ever.
-      {"gif_full_table_code_4095_once_more", gif(64, 64, 2, longest_gif_strings({4095})), true,
+      {"gif_full_table_code_4095_once_more", gif(4096, 2048, 2, longest_gif_strings({4095})), true,
        shows},
-      {"gif_full_table_code_4095_twice_more", gif(64, 64, 2, longest_gif_strings({4095, 4095})),
+      {"gif_full_table_code_4095_twice_more", gif(4096, 2048, 2, longest_gif_strings({4095, 4095})),
        false, fails},
       // 1,536 pixels a byte of data: 8192 x 12288 pixels in 65,536 bytes.
       {"gif_at_the_bound", gif_with_data_bytes(8192, 12288, 65536), true, untried},
