@@ -3,7 +3,6 @@
 #include "format_rules.H"
 
 #include <stdint.h>
-#include <string.h>
 
 namespace {
 
@@ -123,12 +122,7 @@ LzwReading read_lzw(SubBlocks& data, int min_code_size, int colours, long long m
     // at a time inside the chunk, a byte at a time at its end.
     if (count <= size) {
       if (in_chunk - at >= 8) {
-        uint64_t next;
-        memcpy(&next, chunk + at, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-        next = __builtin_bswap64(next);
-#endif
-        bits |= next << count;
+        bits |= le64_at(chunk + at) << count;
         at += (63 - count) >> 3;
         count |= 56;
       } else {

@@ -6,7 +6,9 @@
 #ifndef reading_and_bounds_H
 #define reading_and_bounds_H
 
+#include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 
 class PictureBytes {
  public:
@@ -37,6 +39,15 @@ class PictureBytes {
   // returns how many it copied.
   long long read(unsigned char* out, long long n);
 
+  // The bytes from the position on that the buffer holds, filling it when
+  // it holds none: *N of them (0 at the end of the file). skip() moves
+  // past them.
+  const unsigned char* buffered(int* n) {
+    if (at_ == len_) fill();
+    *n = len_ - at_;
+    return buf_ + at_;
+  }
+
   // Moves to POS (held to the end of the file).
   void seek(long long pos);
   // Moves N bytes on; false when fewer were left (the position is then the end).
@@ -61,6 +72,16 @@ class PictureBytes {
   int at_;           // next byte in buf_
   unsigned char buf_[16384];
 };
+
+// The 8 bytes at P as a little-endian number.
+inline uint64_t le64_at(const unsigned char* p) {
+  uint64_t v;
+  memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
+  return v;
+}
 
 // ---- Bounds ---------------------------------------------------------------
 

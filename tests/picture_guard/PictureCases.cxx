@@ -387,6 +387,15 @@ std::string white_png(int w, int h, int depth, int colour_type) {
   return png_file(w, h, depth, colour_type, false, z);
 }
 
+// An RLE8 BMP of 8160 x H: ROWS rows of 32 runs of 255 pixels and an end
+// of line each, then a move of 0, which the reader takes as a run to the
+// last pixel, and the end of bitmap: 66 x ROWS + 6 bytes of codes.
+std::string rle8_rows_then_the_rest(int rows, int h) {
+  const std::string row = repeat(std::string("\xFF\x07", 2), 32) + std::string("\0\0", 2);
+  return bmp_file(8160, h, 8, 1, 0, grey_table(256),
+                  repeat(row, rows) + std::string("\0\x02\0\0\0\x01", 6));
+}
+
 std::string flat_gif(unsigned w, unsigned h) {
   // Code 6 + k (k = 0, 1, ...) after a clear code and a first pixel stands
   // for k + 2 pixels; the last, code 4095, fills the table.
@@ -654,15 +663,76 @@ std::vector<PictureCase> picture_cases() {
        untried},
       {"bmp_rle4_cut_before_its_end",
        bmp_file(2, 2, 4, 2, 0, grey_table(16), std::string("\x02\x56\0\0\x02", 5)), false, fails},
-      // 8192 x 4096 pixels, each row ended at once: 4096 codes, padded to
-      // 262,144 bytes of data (128 pixels a byte); a row more is beyond.
-      {"bmp_rle8_at_the_bound",
-       bmp_file(8192, 4096, 8, 1, 0, grey_table(256),
-                repeat(std::string("\0\x01", 2), 4096) + bytes(262144 - 8192)),
+      // Only the codes up to the end of bitmap carry pixels: 2,859 rows and
+      // the rest of 8160 x 2960 pixels in 188,700 bytes of codes, 128 pixels
+      // a byte; a row more is beyond. The reader makes 3 bytes a pixel, at
+      // most 2^30 bytes: 8160 x 43862 pixels; a row more is beyond.
+      {"bmp_rle8_at_the_bound", rle8_rows_then_the_rest(2859, 2960), true, untried},
+      {"bmp_rle8_beyond_the_bound", rle8_rows_then_the_rest(2859, 2961), false, fails},
+      {"bmp_rle8_at_the_ceiling", rle8_rows_then_the_rest(42400, 43862), true, untried},
+      {"bmp_rle8_beyond_the_ceiling", rle8_rows_then_the_rest(42400, 43863), false, fails},
+      // Reported: a move of 0 (the reader fills the picture with it), the
+      // end of bitmap, then zeros that no code reads.
+      {"bmp_rle8_zeros_after_its_end",
+       bmp_file(8160, 2960, 8, 1, 0, grey_table(256),
+                std::string("\0\x02\0\0\0\x01", 6) + bytes(188700)),
+       false, fails},
+      // Header fields at and across the reader's reading of them.
+      {"bmp_1bit_33_wide_row_of_4", bmp_file(33, 1, 1, 0, 0, grey_table(2), bytes(4)), false, fails},
+      {"bmp_1bit_33_wide_row_of_8", bmp_file(33, 1, 1, 0, 0, grey_table(2), bytes(8)), true, shows},
+      {"bmp_24bit_compression_1", bmp_file(2, 2, 24, 1, 0, "", kBmpPixels), true, shows},
+      {"bmp_24bit_offset_0",
+       bmp24(2, 2, kBmpPixels).substr(0, 10) + le32(0) + bmp24(2, 2, kBmpPixels).substr(14), true,
+       shows},
+      {"bmp_old_header_8bit_offset_0",
+       [] {
+         std::string b = bmp_file(2, 2, 8, 0, 0, "", "", 12).substr(0, 14) + le32(12) + le16(2) +
+                         le16(2) + le16(1) + le16(8);
+         for (int i = 0; i < 256; i++) b += bytes(3, char(i));
+         return b.substr(0, 10) + le32(0) + b.substr(14) + bytes(8, '\x05');
+       }(),
+       true, shows},
+      {"bmp_icon_8bit_5_wide",
+       bmp_file(5, 4, 8, 0, 0, grey_table(256), bytes(24)), true, shows},
+      {"bmp_icon_8bit_33_wide",
+       bmp_file(33, 4, 8, 0, 0, grey_table(256), bytes(88)), true, shows},
+      // RLE codes at and across the reader's reading of them: an absolute
+      // run's padding, a move's place and count, the rows it reads after an
+      // end of bitmap.
+      {"bmp_rle4_absolute_run_of_4",
+       bmp_file(40000, 1, 4, 2, 0, grey_table(16),
+                std::string("\0\x04\xAB\xCD\0\0\x02\xFF\xFF\0\0\x01", 12)),
        true, untried},
-      {"bmp_rle8_beyond_the_bound",
-       bmp_file(8192, 4097, 8, 1, 0, grey_table(256),
-                repeat(std::string("\0\x01", 2), 4097) + bytes(262144 - 8194)),
+      {"bmp_rle4_absolute_run_of_5",
+       bmp_file(8, 1, 4, 2, 0, grey_table(16), std::string("\0\x05\xAB\xCD\0\x02\0\x01", 8)),
+       true, shows},
+      {"bmp_rle4_absolute_run_across_an_odd_row",
+       bmp_file(40001, 2, 4, 2, 0, grey_table(16),
+                repeat(std::string("\xFF\x11", 2), 156) + std::string("\xDB\x11", 2) +
+                    std::string("\0\x04\xAB\0\x02\xFF\xFF\0\0\x01", 10)),
+       true, untried},
+      {"bmp_rle8_pad_byte_then_runs",
+       bmp_file(40000, 1, 8, 1, 0, grey_table(256),
+                std::string("\0\x03\x01\x02\x03\0\x02\xFF\xFF\0\0\x01", 12)),
+       true, untried},
+      {"bmp_rle8_absolute_run_ends_the_file",
+       bmp_file(4, 2, 8, 1, 0, grey_table(256), std::string("\0\x01\0\x03\xAA\xBB\xCC", 7)),
+       true, shows},
+      {"bmp_rle8_move_after_end_of_line",
+       bmp_file(4, 2, 8, 1, 0, grey_table(256),
+                std::string("\x04\x01\0\0\0\x02\x01\0\0\x01", 10)),
+       true, shows},
+      {"bmp_rle8_end_of_line_then_move_up",
+       bmp_file(4, 2, 8, 1, 0, grey_table(256), std::string("\0\0\0\x02\0\x01\0\x01", 8)),
+       false, fails},
+      {"bmp_rle8_move_below_int_min",
+       bmp_file(9000000, 2, 8, 1, 0, grey_table(256),
+                repeat(std::string("\x01\0", 2), 70400) + std::string("\0\x01\0\x02\xFF", 5)),
+       false, fails},
+      {"bmp_rle8_unreached_overflowing_move",
+       bmp_file(33100, 257, 8, 1, 0, grey_table(256),
+                repeat(std::string("\xFF\x07", 2), 33359) +
+                    std::string("\x9B\x07\0\0\0\x02\xFF\xFF\0\x01", 10)),
        false, fails},
 
       // ---- GIF: the image's size, not the screen's; blocks and data
@@ -782,6 +852,44 @@ std::vector<PictureCase> picture_cases() {
       // a byte of data with a clear code each time the table is full.
       {"gif_white_4000x4000", flat_gif(4000, 4000), true, shows},
       {"gif_white_6000x4000", flat_gif(6000, 4000), true, shows},
+      // Only the data up to the end code count: one pixel, the end code and
+      // 65,536 bytes of zero sub-blocks carry no 8192 x 12288.
+      {"gif_zero_blocks_after_the_end_code",
+       gif_screen(8192, 12288) + "\x2C" + le32(0) + le16(8192) + le16(12288) + '\0' + '\x02' +
+           sub_blocks(lzw(2, {kClear, 0, kEnd}) + bytes(65536)) + "\x3B",
+       false, fails},
+      // Shown, a GIF takes 5 bytes a pixel and 9 a row, at most 2^30 bytes:
+      // 16384 x 13105; a row more is beyond.
+      {"gif_at_the_ceiling", gif_with_data_bytes(16384, 13105, 140000), true, untried},
+      {"gif_beyond_the_ceiling", gif_with_data_bytes(16384, 13106, 140000), false, fails},
+      // Blocks and tables at and across the reader's reading of them.
+      {"gif_table_ends_in_2c",
+       "GIF89a" + le16(2) + le16(2) + std::string("\x80\0\0\0\0\0,,,", 9) + gif_small_data(2, 2),
+       true, shows},
+      {"gif_gce_of_5",
+       gif_screen(2, 2) + std::string("\x21\xF9\x05\x01\0\0\x1C\0\0", 9) + gif_small_data(2, 2),
+       true, shows},
+      {"gif_local_256_code_size_2_transparent_10",
+       gif_screen(2, 2) + std::string("\x21\xF9\x04\x01\0\0\x0A\0", 8) +
+           gif_image(2, 2, 0x87, 2, {kClear, 0, kEnd}) + "\x3B",
+       false, fails},
+      {"gif_local_256_code_size_2_transparent_3",
+       gif_screen(2, 2) + std::string("\x21\xF9\x04\x01\0\0\x03\0", 8) +
+           gif_image(2, 2, 0x87, 2, {kClear, 0, kEnd}) + "\x3B",
+       true, shows},
+      {"gif_pixel_code_2_of_2", gif(2, 1, 2, {kClear, 2, kEnd}), false, fails},
+      {"gif_bad_pixel_after_a_clear", gif(8, 1, 2, {kClear, 0, 1, kClear, 2, kEnd}), false, fails},
+      {"gif_data_then_a_comment",
+       gif_screen(2, 2) + "\x2C" + le32(0) + le16(2) + le16(2) +
+           std::string("\0\x02\x02\x44\0\0\x21\xFE\x03\"\"\"\0\x3B", 14),
+       true, shows},
+      {"gif_without_data_then_a_comment",
+       gif_screen(2, 2) + "\x2C" + le32(0) + le16(2) + le16(2) +
+           std::string("\0\x02\0\x21\xFE\x01\0\0\x3B", 9),
+       false, fails},
+      {"gif_cut_after_its_data",
+       gif(2, 2, 2, {kClear, 0, kEnd}).substr(0, gif(2, 2, 2, {kClear, 0, kEnd}).size() - 2), false,
+       fails},
       // 35 bytes that declare 16000 x 16000 pixels.
       {"gif_tiny_file_huge_picture", gif_screen(1, 1) + gif_small_data(16000, 16000), false, fails},
 
