@@ -119,8 +119,10 @@ LzwReading read_lzw(SubBlocks& data, int min_code_size, int colours, long long m
   long long pixels = 0;
   for (;;) {
     // A code is taken only when a bit follows it: top the bits up 8 bytes
-    // at a time inside the chunk, a byte at a time at its end.
+    // at a time inside the chunk, a byte at a time at its end. (The pixels
+    // are checked here, every few codes, and at the end.)
     if (count <= size) {
+      if (pixels > most_pixels) return r;
       if (in_chunk - at >= 8) {
         bits |= le64_at(chunk + at) << count;
         at += (63 - count) >> 3;
@@ -185,9 +187,8 @@ LzwReading read_lzw(SubBlocks& data, int min_code_size, int colours, long long m
     limit = free_code;
     old = code;
     pixels += string;
-    if (pixels > most_pixels) return r;
   }
-  r.sound = true;
+  r.sound = pixels <= most_pixels;
   r.pixels = pixels;
   r.bytes = ((before_chunk + at) * 8 - count + 7) / 8;
   return r;
