@@ -72,12 +72,13 @@ bool rle_decodable(PictureBytes& in, long long w, long long h, bool four_bits,
   for (;;) {
     if (done < total && count == 0) {
       for (; align > 0; align--) in.get();
-      // Encoded runs go 4 codes at a time while the picture has pixels
-      // left beyond them: the code bytes at even places are not 0.
+      // Encoded runs go 4 codes at a time, while the code bytes at even
+      // places are not 0. (Pixels past the last one change nothing: the
+      // reader has stopped, and the format's place counts on alike.)
       int n;
       const unsigned char* p = in.buffered(&n);
       int used = 0;
-      while (used + 8 <= n && total - done > 4 * 255) {
+      while (used + 8 <= n) {
         const uint64_t runs = le64_at(p + used) & 0x00FF00FF00FF00FFull;
         if ((runs - 0x0001000100010001ull) & 0x8000800080008000ull) break;
         const long long pixels = (long long)((runs * 0x0001000100010001ull) >> 48);
