@@ -164,7 +164,9 @@ bool rle_decodable(PictureBytes& in, long long w, long long h, bool four_bits,
 }  // namespace
 
 // "BM".
-Signature bmp_signature(const unsigned char* head, size_t n) { return starts_with(head, n, "BM", 2); }
+Signature bmp_signature(const unsigned char* head, size_t n) {
+  return starts_with(head, n, "BM", 2);
+}
 
 // BMP, all numbers little-endian:
 //

@@ -75,9 +75,9 @@ long long shown_bytes(long long w, long long h) {
 
 // What the reader's LZW decoding of one image takes from its data.
 struct LzwReading {
-  bool sound;          // it stays in its tables and in the picture
-  long long pixels;    // pixels its codes give
-  long long bytes;     // data bytes up to the code where it stops
+  bool sound;        // it stays in its tables and in the picture
+  long long pixels;  // pixels its codes give
+  long long bytes;   // data bytes up to the code where it stops
 };
 
 // The toolkit's LZW decoder keeps its string table in two arrays that
@@ -107,7 +107,7 @@ LzwReading read_lzw(SubBlocks& data, int min_code_size, int colours, long long m
   int limit = 0;        // codes below it may be plain (see below)
   bool looped = false;  // the last entry defined is its own prefix
   LzwReading r = {false, 0, 0};
-  int length[4096];     // pixels in each code's string
+  int length[4096];  // pixels in each code's string
   for (int c = 0; c < clear; c++) length[c] = 1;
 
   unsigned char chunk[4096];  // the data, a piece at a time

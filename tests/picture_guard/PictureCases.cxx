@@ -387,13 +387,20 @@ std::string white_png(int w, int h, int depth, int colour_type) {
   return png_file(w, h, depth, colour_type, false, z);
 }
 
+// RLE BMPs of W x H with a grey table, coded by CODES.
+std::string rle8_bmp(int32_t w, int32_t h, const std::string& codes) {
+  return bmp_file(w, h, 8, 1, 0, grey_table(256), codes);
+}
+std::string rle4_bmp(int32_t w, int32_t h, const std::string& codes) {
+  return bmp_file(w, h, 4, 2, 0, grey_table(16), codes);
+}
+
 // An RLE8 BMP of 8160 x H: ROWS rows of 32 runs of 255 pixels and an end
 // of line each, then a move of 0, which the reader takes as a run to the
 // last pixel, and the end of bitmap: 66 x ROWS + 6 bytes of codes.
 std::string rle8_rows_then_the_rest(int rows, int h) {
   const std::string row = repeat(std::string("\xFF\x07", 2), 32) + std::string("\0\0", 2);
-  return bmp_file(8160, h, 8, 1, 0, grey_table(256),
-                  repeat(row, rows) + std::string("\0\x02\0\0\0\x01", 6));
+  return rle8_bmp(8160, h, repeat(row, rows) + std::string("\0\x02\0\0\0\x01", 6));
 }
 
 std::string flat_gif(unsigned w, unsigned h) {
@@ -674,63 +681,55 @@ std::vector<PictureCase> picture_cases() {
       // Reported: a move of 0 (the reader fills the picture with it), the
       // end of bitmap, then zeros that no code reads.
       {"bmp_rle8_zeros_after_its_end",
-       bmp_file(8160, 2960, 8, 1, 0, grey_table(256),
-                std::string("\0\x02\0\0\0\x01", 6) + bytes(188700)),
-       false, fails},
+       rle8_bmp(8160, 2960, std::string("\0\x02\0\0\0\x01", 6) + bytes(188700)), false, fails},
       // Header fields at and across the reader's reading of them.
-      {"bmp_1bit_33_wide_row_of_4", bmp_file(33, 1, 1, 0, 0, grey_table(2), bytes(4)), false, fails},
+      {"bmp_1bit_33_wide_row_of_4", bmp_file(33, 1, 1, 0, 0, grey_table(2), bytes(4)), false,
+       fails},
       {"bmp_1bit_33_wide_row_of_8", bmp_file(33, 1, 1, 0, 0, grey_table(2), bytes(8)), true, shows},
       {"bmp_24bit_compression_1", bmp_file(2, 2, 24, 1, 0, "", kBmpPixels), true, shows},
       {"bmp_24bit_offset_0",
        bmp24(2, 2, kBmpPixels).substr(0, 10) + le32(0) + bmp24(2, 2, kBmpPixels).substr(14), true,
        shows},
+      // The old 12-byte header, a table of 3-byte entries, no data offset.
       {"bmp_old_header_8bit_offset_0",
-       [] {
-         std::string b = bmp_file(2, 2, 8, 0, 0, "", "", 12).substr(0, 14) + le32(12) + le16(2) +
-                         le16(2) + le16(1) + le16(8);
-         for (int i = 0; i < 256; i++) b += bytes(3, char(i));
-         return b.substr(0, 10) + le32(0) + b.substr(14) + bytes(8, '\x05');
-       }(),
+       "BM" + le32(0) + le32(0) + le32(0) + le32(12) + le16(2) + le16(2) + le16(1) + le16(8) +
+           [] {
+             std::string table;
+             for (int i = 0; i < 256; i++) table += bytes(3, char(i));
+             return table;
+           }() +
+           bytes(8, '\x05'),
        true, shows},
-      {"bmp_icon_8bit_5_wide",
-       bmp_file(5, 4, 8, 0, 0, grey_table(256), bytes(24)), true, shows},
-      {"bmp_icon_8bit_33_wide",
-       bmp_file(33, 4, 8, 0, 0, grey_table(256), bytes(88)), true, shows},
+      {"bmp_icon_8bit_5_wide", bmp_file(5, 4, 8, 0, 0, grey_table(256), bytes(24)), true, shows},
+      {"bmp_icon_8bit_33_wide", bmp_file(33, 4, 8, 0, 0, grey_table(256), bytes(88)), true, shows},
       // RLE codes at and across the reader's reading of them: an absolute
       // run's padding, a move's place and count, the rows it reads after an
       // end of bitmap.
       {"bmp_rle4_absolute_run_of_4",
-       bmp_file(40000, 1, 4, 2, 0, grey_table(16),
-                std::string("\0\x04\xAB\xCD\0\0\x02\xFF\xFF\0\0\x01", 12)),
-       true, untried},
-      {"bmp_rle4_absolute_run_of_5",
-       bmp_file(8, 1, 4, 2, 0, grey_table(16), std::string("\0\x05\xAB\xCD\0\x02\0\x01", 8)),
+       rle4_bmp(40000, 1, std::string("\0\x04\xAB\xCD\0\0\x02\xFF\xFF\0\0\x01", 12)), true,
+       untried},
+      {"bmp_rle4_absolute_run_of_5", rle4_bmp(8, 1, std::string("\0\x05\xAB\xCD\0\x02\0\x01", 8)),
        true, shows},
       {"bmp_rle4_absolute_run_across_an_odd_row",
-       bmp_file(40001, 2, 4, 2, 0, grey_table(16),
+       rle4_bmp(40001, 2,
                 repeat(std::string("\xFF\x11", 2), 156) + std::string("\xDB\x11", 2) +
                     std::string("\0\x04\xAB\0\x02\xFF\xFF\0\0\x01", 10)),
        true, untried},
       {"bmp_rle8_pad_byte_then_runs",
-       bmp_file(40000, 1, 8, 1, 0, grey_table(256),
-                std::string("\0\x03\x01\x02\x03\0\x02\xFF\xFF\0\0\x01", 12)),
-       true, untried},
+       rle8_bmp(40000, 1, std::string("\0\x03\x01\x02\x03\0\x02\xFF\xFF\0\0\x01", 12)), true,
+       untried},
       {"bmp_rle8_absolute_run_ends_the_file",
-       bmp_file(4, 2, 8, 1, 0, grey_table(256), std::string("\0\x01\0\x03\xAA\xBB\xCC", 7)),
-       true, shows},
+       rle8_bmp(4, 2, std::string("\0\x01\0\x03\xAA\xBB\xCC", 7)), true, shows},
       {"bmp_rle8_move_after_end_of_line",
-       bmp_file(4, 2, 8, 1, 0, grey_table(256),
-                std::string("\x04\x01\0\0\0\x02\x01\0\0\x01", 10)),
-       true, shows},
+       rle8_bmp(4, 2, std::string("\x04\x01\0\0\0\x02\x01\0\0\x01", 10)), true, shows},
       {"bmp_rle8_end_of_line_then_move_up",
-       bmp_file(4, 2, 8, 1, 0, grey_table(256), std::string("\0\0\0\x02\0\x01\0\x01", 8)),
-       false, fails},
+       rle8_bmp(4, 2, std::string("\0\0\0\x02\0\x01\0\x01", 8)), false, fails},
       {"bmp_rle8_move_below_int_min",
-       bmp_file(9000000, 2, 8, 1, 0, grey_table(256),
+       rle8_bmp(9000000, 2,
                 repeat(std::string("\x01\0", 2), 70400) + std::string("\0\x01\0\x02\xFF", 5)),
        false, fails},
       {"bmp_rle8_unreached_overflowing_move",
-       bmp_file(33100, 257, 8, 1, 0, grey_table(256),
+       rle8_bmp(33100, 257,
                 repeat(std::string("\xFF\x07", 2), 33359) +
                     std::string("\x9B\x07\0\0\0\x02\xFF\xFF\0\x01", 10)),
        false, fails},
