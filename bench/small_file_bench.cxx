@@ -82,21 +82,19 @@ std::string jpeg_at_the_bound(int marker, bool progressive) {
   return flat_jpeg(marker, kBoundW, kBoundH, 0, kSmall - 1);
 }
 
-// Cycles of the longest LZW strings, as many as the file holds: the decoder
-// writes every string, going round the picture again when it is full.
+// Cycles of the longest LZW strings (8,370,186 pixels each), as many as
+// the picture holds: codes that give more pixels than it has are refused.
 std::string gif_at_the_bound() {
+  const long long cycle_pixels = 4091LL * 4092 / 2;
   std::vector<int> codes;
-  std::string best;
-  for (;;) {
+  for (long long pixels = cycle_pixels; pixels <= (long long)kBoundW * kBoundH;
+       pixels += cycle_pixels) {
     std::vector<int> more = longest_gif_strings({});
     more.pop_back();  // the end code: the next cycle's clear follows
     codes.insert(codes.end(), more.begin(), more.end());
-    std::vector<int> all = codes;
-    all.push_back(kGifEnd);
-    std::string file = gif_file(kBoundW, kBoundH, all);
-    if (file.size() >= kSmall) return best;
-    best = file;
   }
+  codes.push_back(kGifEnd);
+  return gif_file(kBoundW, kBoundH, codes);
 }
 
 std::string png_chunk(const std::string& type, const std::string& data) {

@@ -15,6 +15,23 @@ const long long kRlePixelsPerByte = 128;
 
 const unsigned kRle8 = 1, kRle4 = 2;  // compression codes
 
+// The bytes of an absolute run of N pixels, and the padding after them to
+// an even count.
+long long absolute_bytes(int n, bool four_bits) { return four_bits ? (n + 1) / 2 : n; }
+int absolute_padding(int n, bool four_bits) { return absolute_bytes(n, four_bits) & 1; }
+
+// A move of DX x DY in rows W wide, as the reader counts it: DX x DY x W
+// pixels in an int.
+bool move_fits_the_readers_int(long long dx, long long dy, long long w) {
+  const long long moved = dx * dy * w;
+  return moved >= INT_MIN && moved <= INT_MAX;
+}
+
+// Pixels at even places of their row, from the start of the picture to
+// pixel N of rows W wide: the 4-bit reader takes a byte for each of them
+// in an absolute run (it starts every row on the high nibble).
+long long even_places(long long n, long long w) { return n / w * ((w + 1) / 2) + (n % w + 1) / 2; }
+
 // The RLE codes, from the pixel data offset on, filling rows of W pixels
 // from the bottom one up:
 //   n c      (n > 0) a run of n pixels of colour c
@@ -22,41 +39,7 @@ const unsigned kRle8 = 1, kRle4 = 2;  // compression codes
 //   0 2 x y  a move x pixels right and y rows up
 //   0 n      (n > 2) n pixels follow: n bytes at 8 bits, (n + 1) / 2
 //            bytes at 4 bits, padded to an even count
-// True when the codes reach the end of bitmap inside the file and every
-// move stays inside the picture of W x H. The reader turns a move into a
-// run of x * y * W pixels, counted in an int, which a move inside the
-// picture keeps within it.
-bool rle_reaches_its_end(PictureBytes& in, bool four_bits, long long w, long long h) {
-  long long x = 0, y = 0;
-  for (;;) {
-    int a = in.get(), b = in.get();
-    if (a < 0 || b < 0) return false;
-    if (a > 0) {
-      x += a;
-    } else if (b == 0) {
-      x = 0;
-      y++;
-    } else if (b == 1) {
-      return true;
-    } else if (b == 2) {
-      const int dx = in.get(), dy = in.get();
-      if (dy < 0) return false;
-      x += dx;
-      y += dy;
-      if (x > w || y >= h || dx * dy * w > INT_MAX) return false;
-    } else {
-      x += b;
-      long long bytes = four_bits ? (b + 1) / 2 : b;
-      if (!in.skip(bytes + (bytes & 1))) return false;
-    }
-  }
-}
-
-// Pixels at even places of their row, from the start of the picture to
-// pixel N of rows W wide: the 4-bit reader takes a byte for each of them
-// (it starts every row on the high nibble).
-long long even_places(long long n, long long w) { return n / w * ((w + 1) / 2) + (n % w + 1) / 2; }
-
+//
 // The toolkit's RLE readers read the codes on as long as the picture has
 // pixels left: an end of line only reads the next code, an end of bitmap
 // ends the row it is in, and the rows after it take their codes from what
@@ -64,43 +47,104 @@ long long even_places(long long n, long long w) { return n / w * ((w + 1) / 2) +
 // -1). A move becomes a run of x * y * W pixels of colour 0, counted in an
 // int. The 8-bit reader indexes its colour map with every colour byte it
 // reads, and with -1 past the end of the file; 4-bit colours are masked to
-// the map. Their reading is followed here over the W x H pixels in the
-// order they fill them, runs at a time, and refused where a move's count
-// would overflow the int, or an 8-bit colour would come from beyond the
-// end of the file.
-bool rle_read_as_the_reader_does(PictureBytes& in, long long w, long long h, bool four_bits) {
-  const long long total = w * h;
+// the map.
+//
+// The codes are read here once, the way the reader reads them, over the W
+// x H pixels in the order it fills them, runs at a time; and, up to the
+// first end of bitmap, the way the format places them too. Refused: codes
+// that end before an end of bitmap, a move that leaves the picture or
+// whose count would overflow the reader's int, an 8-bit colour from beyond
+// the end of the file. *CODE_BYTES is set to the bytes of the codes up to
+// the end of bitmap: all the data a picture has.
+bool rle_decodable(PictureBytes& in, long long w, long long h, bool four_bits,
+                   long long* code_bytes) {
+  const long long total = w * h, start = in.tell();
+  // The reader's place.
   long long done = 0;
   long long count = 0;  // pixels left in the run, as the reader counts them
   int colour = 0;       // the run's colour; -1: each pixel reads its own
   int align = 0;        // padding to skip before the next code
-  while (done < total) {
-    if (count == 0) {
+  // The format's place, up to the end of bitmap.
+  long long x = 0, y = 0;
+  bool ended = false;
+  long long run_end = start;  // where the format ends the last absolute run
+
+  for (;;) {
+    if (done < total && count == 0) {
       for (; align > 0; align--) in.get();
-      int a = in.get();
-      if (a == 0) {
-        int b = in.get();
-        if (b == 0) continue;
-        if (b == 1) {
+      // Encoded runs go 4 codes at a time, while the code bytes at even
+      // places are not 0. (Pixels past the last one change nothing: the
+      // reader has stopped, and the format's place counts on alike.)
+      const unsigned char* p;
+      const int n = in.buffered(&p);
+      int used = 0;
+      while (used + 8 <= n) {
+        const uint64_t runs = le64_at(p + used) & 0x00FF00FF00FF00FFull;
+        if ((runs - 0x0001000100010001ull) & 0x8000800080008000ull) break;
+        const long long pixels = (long long)((runs * 0x0001000100010001ull) >> 48);
+        done += pixels;
+        x += pixels;
+        used += 8;
+      }
+      if (used > 0) {
+        colour = p[used - 1];
+        in.skip(used);
+      }
+    } else if (done >= total) {
+      if (ended) return true;
+      // The reader has its pixels; the format's codes go on to the end of
+      // bitmap, past the rest of an absolute run the reader left.
+      if (in.tell() < run_end && !in.skip(run_end - in.tell())) return false;
+    }
+
+    if (done >= total || count == 0) {
+      const int a = in.get(), b = in.get();
+      if (!ended && (a < 0 || b < 0)) return false;
+      const bool reader = done < total;
+      if (a != 0) {
+        x += a;
+        if (reader) {
+          count = a;
+          colour = b;
+        }
+      } else if (b == 0) {
+        x = 0;
+        y++;
+        continue;
+      } else if (b == 1) {
+        if (!ended) *code_bytes = in.tell() - start;
+        ended = true;
+        if (reader) {
           done = (done / w + 1) * w;
           count = 1;
-          continue;
         }
-        if (b == 2) {
-          const long long moved = (long long)in.get() * in.get() * w;
-          if (moved > INT_MAX || moved < INT_MIN) return false;
-          count = moved;
+        continue;
+      } else if (b == 2) {
+        const int dx = in.get(), dy = in.get();
+        if (!ended) {
+          x += dx;
+          y += dy;
+          if (dy < 0 || x > w || y >= h || !move_fits_the_readers_int(dx, dy, w)) return false;
+        }
+        if (reader) {
+          if (!move_fits_the_readers_int(dx, dy, w)) return false;
+          count = (long long)dx * dy * w;
           colour = 0;
-        } else {
-          count = b;
-          colour = -1;
-          align = four_bits ? ((4 - (b & 3)) / 2) & 1 : (2 - (b & 1)) & 1;
         }
       } else {
-        count = a;
-        colour = in.get();
+        x += b;
+        run_end = in.tell() + absolute_bytes(b, four_bits) + absolute_padding(b, four_bits);
+        if (reader) {
+          count = b;
+          colour = -1;
+          align = absolute_padding(b, four_bits);
+        } else if (!in.skip(run_end - in.tell())) {
+          return false;
+        }
       }
+      if (!reader) continue;
     }
+
     // The reader counts each pixel down; from 0 or below it never reaches 0
     // again, and the run lasts to the last pixel.
     long long run = total - done;
@@ -115,13 +159,14 @@ bool rle_read_as_the_reader_does(PictureBytes& in, long long w, long long h, boo
     done += run;
     count = count > 0 ? count - run : -1;
   }
-  return true;
 }
 
 }  // namespace
 
 // "BM".
-Signature bmp_signature(const unsigned char* head, size_t n) { return starts_with(head, n, "BM", 2); }
+Signature bmp_signature(const unsigned char* head, size_t n) {
+  return starts_with(head, n, "BM", 2);
+}
 
 // BMP, all numbers little-endian:
 //
@@ -162,6 +207,7 @@ bool bmp_decodable(PictureBytes& in) {
 
   long long w, h;
   unsigned bits, compression = 0, colours = 0;
+  int channels = 3;  // of the reader's picture: 4 with an alpha mask or at 32 bits
   if (info_size < 40) {
     w = in.le16_or_ff();
     h = in.le16_or_ff();
@@ -193,10 +239,14 @@ bool bmp_decodable(PictureBytes& in) {
       const long long mask_rows = ((w + 7) / 8 + 3) & ~3LL;
       const long long both = rows * h + mask_rows * h;
       if (both > INT_MAX) return false;
-      if (both == 2 * data_size) h /= 2;
+      if (both == 2 * data_size) {
+        h /= 2;
+        channels = 4;
+      }
     }
   }
-  if (!picture_size_fits(w, h)) return false;
+  if (bits == 32) channels = 4;
+  if (!picture_size_fits(w, h) || !decode_fits(in, w * h * channels)) return false;
   switch (bits) {
     case 1:
     case 4:
@@ -223,8 +273,7 @@ bool bmp_decodable(PictureBytes& in) {
     const long long row = (w * bits + 31) / 32 * 4;
     return row * h <= in.left();
   }
-  if (!carried_by_data(in, w, h, w * h, kRlePixelsPerByte * in.left())) return false;
-  if (!rle_reaches_its_end(in, rle4, w, h)) return false;
-  in.seek(start);
-  return rle_read_as_the_reader_does(in, w, h, rle4);
+  long long code_bytes = 0;
+  return rle_decodable(in, w, h, rle4, &code_bytes) &&
+         carried_by_data(in, w, h, w * h, kRlePixelsPerByte * code_bytes);
 }

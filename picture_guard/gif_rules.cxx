@@ -2,6 +2,8 @@
 #include "picture_guard.H"
 #include "format_rules.H"
 
+#include <stdint.h>
+
 namespace {
 
 // The densest LZW data an encoder writes with a clear code each time its
@@ -13,12 +15,78 @@ namespace {
 // every 12-bit code, but no encoder writes that.
 const long long kGifPixelsPerByte = 1536;
 
+// A chain of sub-blocks: a length byte and that many bytes, again and
+// again up to a length of 0 (the terminator). Extensions and the image
+// data are both such chains; the reader reads a length of -1 (the end of
+// the file) as 255 and reads on for ever, so a chain must end inside the
+// file.
+class SubBlocks {
+ public:
+  // The chain whose first length FIRST_LENGTH has just been read from IN.
+  SubBlocks(PictureBytes& in, int first_length)
+      : in_(in), left_(first_length), ended_(first_length <= 0) {}
+
+  // Copies up to N of the chain's next data bytes to OUT; returns how many
+  // (0 once the chain has ended).
+  int read(unsigned char* out, int n) {
+    int got = 0;
+    while (got < n && more()) {
+      const int part = left_ < n - got ? left_ : n - got;
+      const int r = (int)in_.read(out + got, part);
+      got += r;
+      left_ -= r;
+      if (r < part) left_ = -1;  // the file ends inside the sub-block
+    }
+    return got;
+  }
+
+  // Moves past the terminator; false when the file ends first.
+  bool skip_to_end() {
+    while (more()) {
+      if (!in_.skip(left_)) return false;
+      left_ = 0;
+    }
+    return left_ == 0;
+  }
+
+ private:
+  // True while the sub-block in hand has bytes left; reads the next length
+  // once it has none.
+  bool more() {
+    if (left_ == 0 && !ended_) {
+      left_ = in_.get();
+      ended_ = left_ <= 0;
+    }
+    return left_ > 0;
+  }
+
+  PictureBytes& in_;
+  int left_;    // bytes left in the sub-block in hand; -1: the file ended
+  bool ended_;  // the terminator or the end of the file was read
+};
+
+// What showing a GIF of W x H allocates: the reader decodes into a byte a
+// pixel and copies that into the pixmap's rows (a byte a pixel, a NUL and
+// a pointer a row), and the picture widget draws a pixmap from a copy of 4
+// bytes a pixel made from those rows (the picture made), which live on
+// beside it.
+bool shown_picture_fits(const PictureBytes& in, long long w, long long h) {
+  return decode_fits(in, 4 * w * h, (w + 1 + (long long)sizeof(char*)) * h);
+}
+
+// What the reader's LZW decoding of one image takes from its data.
+struct LzwReading {
+  bool sound;        // it stays in its tables and in the picture
+  long long pixels;  // pixels its codes give
+  long long bytes;   // data bytes up to the code where it stops
+};
+
 // The toolkit's LZW decoder keeps its string table in two arrays that
 // only the codes it has defined fill in, and walks a code's string through
 // them without a bound. Its image data are followed here code by code, the
-// way it reads them (codes packed from the lowest bit on, in sub-blocks of
-// a length byte and that many bytes, up to a length of 0), and refused
-// where it would walk an entry nobody wrote:
+// way it reads them (codes packed from the lowest bit on; a code is taken
+// only when the data hold at least one bit after it), and refused where it
+// would walk an entry nobody wrote:
 // - a pixel code at or above the colour count of the table it uses (below
 //   the clear code, such codes are strings of one pixel to a standard
 //   decoder, but the toolkit's entries for them are never set);
@@ -29,71 +97,102 @@ const long long kGifPixelsPerByte = 1536;
 //   that entry its own prefix, and 4095 twice more in a row would then
 //   repeat its string for ever.
 // A code above the one to be defined, or the end code, ends its decoding.
-// The data must give at least one pixel: the reader lists the colours its
-// pixels use as the pixmap's colour table, and a picture of no listed
-// colour makes the toolkit read that empty table as the first row.
-bool lzw_stays_in_tables(PictureBytes& in, int min_code_size, int colours) {
-  const int clear = 1 << min_code_size, end = clear + 1, first_free = clear + 2;
+// The reader puts pixels past the last one of the picture at its start
+// again and decodes on up to the end code, so the codes may give at most
+// MOST_PIXELS (encoders give exactly the picture's pixels and then the end
+// code).
+LzwReading read_lzw(SubBlocks& data, int min_code_size, int colours, long long most_pixels) {
+  const int clear = 1 << min_code_size, first_free = clear + 2;
   int size = min_code_size + 1, mask = (1 << size) - 1, free_code = first_free;
   int old = clear;
+  int limit = 0;        // codes below it may be plain (see below)
   bool looped = false;  // the last entry defined is its own prefix
-  bool pixels = false;  // a code has given pixels
+  LzwReading r = {false, 0, 0};
+  int length[4096];  // pixels in each code's string
+  for (int c = 0; c < clear; c++) length[c] = 1;
 
-  // The data sub-blocks end inside the file (checked before): the reader
-  // stops at their terminator, and so does this.
-  int block_left = in.get();
-  int byte = in.get();
-  block_left--;
-  int from_bit = 0;
-  auto next_byte = [&]() {
-    if (block_left <= 0) {
-      block_left = in.get();
-      if (block_left <= 0) return false;
-    }
-    byte = in.get();
-    block_left--;
-    return true;
-  };
-
+  unsigned char chunk[4096];  // the data, a piece at a time
+  const int chunk_size = sizeof chunk;
+  int at = 0, in_chunk = 0;
+  long long before_chunk = 0;  // data bytes in the chunks before this one
+  uint64_t bits = 0;           // data bits not yet taken, the next one lowest
+  int count = 0;               // how many
+  long long pixels = 0;
   for (;;) {
-    int code = byte;
-    if (from_bit + size > 7) {
-      if (!next_byte()) break;
-      code |= byte << 8;
+    // A code is taken only when a bit follows it: top the bits up 8 bytes
+    // at a time inside the chunk, a byte at a time at its end. (The pixels
+    // are checked here, every few codes, and at the end.)
+    if (count <= size) {
+      if (pixels > most_pixels) return r;
+      if (in_chunk - at >= 8) {
+        bits |= le64_at(chunk + at) << count;
+        at += (63 - count) >> 3;
+        count |= 56;
+      } else {
+        while (count <= 56) {
+          if (at == in_chunk) {
+            before_chunk += in_chunk;
+            in_chunk = data.read(chunk, chunk_size);
+            at = 0;
+            if (in_chunk == 0) break;
+          }
+          bits |= (uint64_t)chunk[at++] << count;
+          count += 8;
+        }
+        if (count <= size) break;
+      }
     }
-    if (from_bit + size > 15) {
-      if (!next_byte()) break;
-      code |= byte << 16;
-    }
-    code = (code >> from_bit) & mask;
-    from_bit = (from_bit + size) % 8;
+    const int code = (int)(bits & mask);
+    bits >>= size;
+    count -= size;
 
-    if (code == clear) {
+    // Most codes are a pixel of the table or an entry defined already,
+    // and define the next entry: they take the short way. (Right after a
+    // clear code, LIMIT is 0 and no code is plain.)
+    const bool plain = ((unsigned)code < (unsigned)limit) &
+                       ((unsigned)(code - colours) >= (unsigned)(first_free - colours));
+    int string;
+    if (plain) {
+      string = length[code];
+    } else if (code == free_code) {
+      if (old == clear || (old == free_code && looped)) return r;
+      string = length[old] + 1;
+    } else if (code < colours) {
+      string = 1;
+    } else if (code < clear) {
+      return r;
+    } else if (code == clear) {
       size = min_code_size + 1;
       mask = (1 << size) - 1;
       free_code = first_free;
       old = clear;
+      limit = 0;
       continue;
+    } else {
+      break;  // the end code, or a code above the one to be defined
     }
-    if (code == end || code > free_code) break;
-    if (code < clear && code >= colours) return false;
-    if (code == free_code && old == clear) return false;
-    if (code == free_code && old == free_code && looped) return false;
     if (old != clear) {
-      looped = old == free_code;
+      length[free_code] = length[old] + 1;
       if (++free_code > mask) {
         if (size < 12) {
           size++;
           mask = (1 << size) - 1;
         } else {
+          // Only a full table redefines an entry, and only then can a code
+          // be the one about to be defined.
           free_code--;
+          looped = old == free_code;
         }
       }
     }
+    limit = free_code;
     old = code;
-    pixels = true;
+    pixels += string;
   }
-  return pixels;
+  r.sound = pixels <= most_pixels;
+  r.pixels = pixels;
+  r.bytes = ((before_chunk + at) * 8 - count + 7) / 8;
+  return r;
 }
 
 }  // namespace
@@ -152,11 +251,8 @@ bool gif_decodable(PictureBytes& in) {
       transparent = in.get();
       n = in.get();
     }
-    while (n > 0) {
-      if (!in.skip(n)) return false;
-      n = in.get();
-    }
-    if (n < 0) return false;
+    SubBlocks rest(in, n);
+    if (!rest.skip_to_end()) return false;
   }
 
   if (!in.skip(4) || in.left() < 5) return false;
@@ -178,19 +274,15 @@ bool gif_decodable(PictureBytes& in) {
   if (transparency && transparent >= colours) return false;
 
   // The reader takes a byte of data before it looks at the first length,
-  // so an image without data would have it read past the terminator.
-  const long long data_start = in.tell();
-  long long data = 0;
-  int n = in.get();
-  if (n <= 0) return false;
-  while (n > 0) {
-    if (!in.skip(n)) return false;
-    data += n;
-    n = in.get();
-  }
-  if (n < 0) return false;
-  if (!carried_by_data(in, w, h, w * h, kGifPixelsPerByte * data)) return false;
-
-  in.seek(data_start);
-  return lzw_stays_in_tables(in, min_code_size, colours);
+  // so an image without data would have it read past the terminator. The
+  // data must give at least one pixel: the reader lists the colours its
+  // pixels use as the pixmap's colour table, and a picture of no listed
+  // colour makes the toolkit read that empty table as the first row.
+  const int first_length = in.get();
+  if (first_length <= 0) return false;
+  SubBlocks data(in, first_length);
+  const LzwReading lzw = read_lzw(data, min_code_size, colours, w * h);
+  if (!lzw.sound || lzw.pixels == 0 || !data.skip_to_end()) return false;
+  return carried_by_data(in, w, h, w * h, kGifPixelsPerByte * lzw.bytes) &&
+         shown_picture_fits(in, w, h);
 }

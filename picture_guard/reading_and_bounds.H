@@ -6,7 +6,9 @@
 #ifndef reading_and_bounds_H
 #define reading_and_bounds_H
 
+#include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 
 class PictureBytes {
  public:
@@ -32,6 +34,10 @@ class PictureBytes {
   // The next big-endian 16- or 32-bit number, or -1 when the file ends first.
   long long be16();
   long long be32();
+
+  // Copies the next N bytes (fewer at the end of the file) to OUT and
+  // returns how many it copied.
+  long long read(unsigned char* out, long long n);
 
   // Points *BYTES at the bytes read ahead from the position on and returns
   // how many there are: at least one, or none at the end of the file. The
@@ -68,6 +74,16 @@ class PictureBytes {
   // walks over large text pictures.
   unsigned char buf_[131072];
 };
+
+// The 8 bytes at P as a little-endian number.
+inline uint64_t le64_at(const unsigned char* p) {
+  uint64_t v;
+  memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
+  return v;
+}
 
 // ---- Bounds ---------------------------------------------------------------
 

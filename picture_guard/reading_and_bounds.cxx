@@ -53,6 +53,18 @@ long long PictureBytes::be32() {
   return hi << 16 | lo;
 }
 
+long long PictureBytes::read(unsigned char* out, long long n) {
+  long long done = 0;
+  while (done < n && (at_ < len_ || fill())) {
+    long long part = len_ - at_;
+    if (part > n - done) part = n - done;
+    memcpy(out + done, buf_ + at_, (size_t)part);
+    at_ += (int)part;
+    done += part;
+  }
+  return done;
+}
+
 void PictureBytes::seek(long long pos) {
   if (pos < 0) pos = 0;
   if (pos > size_) pos = size_;

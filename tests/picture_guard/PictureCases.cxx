@@ -139,14 +139,21 @@ std::string png_palette_widened(size_t data, const std::string& before, const st
 }
 
 // The picture a file may be decoded to grows with the file: 160 MiB and 10
-// bytes for every byte of it. The largest RGBA picture 16384 pixels wide
-// that a file of 256 KB of image data may make, and ROWS_MORE rows more
-// (the data would carry their rows many times over).
+// bytes for every byte of it. The tallest picture W pixels wide, at
+// BYTES_A_PIXEL, that the file MAKE(h) may make (its size does not depend
+// on h), and ROWS_MORE rows more.
+template <class Make>
+std::string at_the_picture_bound(long long w, int bytes_a_pixel, int rows_more, Make make) {
+  const long long size = (long long)make(1).size();
+  return make((unsigned)(((160LL << 20) + 10 * size) / (w * bytes_a_pixel) + rows_more));
+}
+
+// An RGBA PNG 16384 pixels wide whose 256 KB of data would carry its rows
+// many times over, at that bound and a row beyond.
 std::string png_rgba_at_the_picture_bound(int rows_more) {
-  const long long w = 16384, data = 256 * 1024;
-  const long long size = (long long)png_with_data((uint32_t)w, 1, 8, 6, data).size();
-  const long long h = ((160LL << 20) + 10 * size) / (w * 4) + rows_more;
-  return png_with_data((uint32_t)w, (uint32_t)h, 8, 6, data);
+  return at_the_picture_bound(16384, 4, rows_more, [](unsigned h) {
+    return png_with_data(16384, h, 8, 6, 256 * 1024);
+  });
 }
 
 // 65536 x 21846 x 3 bytes wrap around in an int to 128 KB, and two rows of
@@ -240,14 +247,24 @@ const std::string kGifBlocks = std::string("\x21\xF9\x04\x01\0\0\0\0", 8) +
                                    10) +
                                "\x07";
 
-// Clear codes and single pixels, packed into exactly BYTES bytes of data.
-std::string gif_with_data_bytes(unsigned w, unsigned h, size_t data_bytes) {
+// A comment of 65,536 bytes.
+const std::string kGifComment64k = "\x21\xFE" + sub_blocks(bytes(65536, 'c'));
+
+// Clear codes and single pixels, packed into exactly BYTES bytes of data,
+// after the blocks BEFORE.
+std::string gif_with_data_bytes(unsigned w, unsigned h, size_t data_bytes,
+                                const std::string& before = "") {
   std::vector<int> codes;
   while ((codes.size() + 1) * 3 <= data_bytes * 8) codes.push_back(codes.size() % 2 ? 0 : kClear);
   std::string data = lzw(2, codes);
   data.resize(data_bytes, '\0');
-  return gif_screen(w, h) + "\x2C" + le32(0) + le16(w) + le16(h) + '\0' + '\x02' +
+  return gif_screen(w, h) + before + "\x2C" + le32(0) + le16(w) + le16(h) + '\0' + '\x02' +
          sub_blocks(data) + "\x3B";
+}
+
+std::string gif_at_the_picture_bound(int rows_more) {
+  return at_the_picture_bound(6000, 4, rows_more,
+                              [](unsigned h) { return gif_with_data_bytes(6000, h, 66000); });
 }
 
 // ---- BMP --------------------------------------------------------------------
@@ -472,6 +489,26 @@ std::string white_png(int w, int h, int depth, int colour_type) {
   compress2((Bytef*)&z[0], &size, (const Bytef*)raw.data(), raw.size(), 9);
   z.resize(size);
   return png_file(w, h, depth, colour_type, false, z);
+}
+
+// RLE BMPs of W x H with a grey table, coded by CODES.
+std::string rle8_bmp(int32_t w, int32_t h, const std::string& codes) {
+  return bmp_file(w, h, 8, 1, 0, grey_table(256), codes);
+}
+std::string rle4_bmp(int32_t w, int32_t h, const std::string& codes) {
+  return bmp_file(w, h, 4, 2, 0, grey_table(16), codes);
+}
+
+// An RLE8 BMP of 8160 x H: ROWS rows of 32 runs of 255 pixels and an end
+// of line each, then a move of 0, which the reader takes as a run to the
+// last pixel, and the end of bitmap: 66 x ROWS + 6 bytes of codes.
+std::string rle8_rows_then_the_rest(int rows, int h) {
+  const std::string row = repeat(std::string("\xFF\x07", 2), 32) + std::string("\0\0", 2);
+  return rle8_bmp(8160, h, repeat(row, rows) + std::string("\0\x02\0\0\0\x01", 6));
+}
+std::string rle8_at_the_picture_bound(int rows_more) {
+  return at_the_picture_bound(8160, 3, rows_more,
+                              [](unsigned h) { return rle8_rows_then_the_rest(7000, (int)h); });
 }
 
 std::string flat_gif(unsigned w, unsigned h) {
@@ -765,15 +802,68 @@ std::vector<PictureCase> picture_cases() {
        untried},
       {"bmp_rle4_cut_before_its_end",
        bmp_file(2, 2, 4, 2, 0, grey_table(16), std::string("\x02\x56\0\0\x02", 5)), false, fails},
-      // 8192 x 4096 pixels, each row ended at once: 4096 codes, padded to
-      // 262,144 bytes of data (128 pixels a byte); a row more is beyond.
-      {"bmp_rle8_at_the_bound",
-       bmp_file(8192, 4096, 8, 1, 0, grey_table(256),
-                repeat(std::string("\0\x01", 2), 4096) + bytes(262144 - 8192)),
+      // Only the codes up to the end of bitmap carry pixels: 2,859 rows and
+      // the rest of 8160 x 2960 pixels in 188,700 bytes of codes, 128 pixels
+      // a byte; a row more is beyond. The reader makes 3 bytes a pixel: at
+      // the bound on the picture for 7,000 rows of codes, and a row beyond.
+      {"bmp_rle8_at_the_bound", rle8_rows_then_the_rest(2859, 2960), true, untried},
+      {"bmp_rle8_beyond_the_bound", rle8_rows_then_the_rest(2859, 2961), false, fails},
+      {"bmp_rle8_at_the_picture_bound", rle8_at_the_picture_bound(0), true, untried},
+      {"bmp_rle8_beyond_the_picture_bound", rle8_at_the_picture_bound(1), false, fails},
+      // Reported: a move of 0 (the reader fills the picture with it), the
+      // end of bitmap, then zeros that no code reads.
+      {"bmp_rle8_zeros_after_its_end",
+       rle8_bmp(8160, 2960, std::string("\0\x02\0\0\0\x01", 6) + bytes(188700)), false, fails},
+      // Header fields at and across the reader's reading of them.
+      {"bmp_1bit_33_wide_row_of_4", bmp_file(33, 1, 1, 0, 0, grey_table(2), bytes(4)), false,
+       fails},
+      {"bmp_1bit_33_wide_row_of_8", bmp_file(33, 1, 1, 0, 0, grey_table(2), bytes(8)), true, shows},
+      {"bmp_24bit_compression_1", bmp_file(2, 2, 24, 1, 0, "", kBmpPixels), true, shows},
+      {"bmp_24bit_offset_0",
+       bmp24(2, 2, kBmpPixels).substr(0, 10) + le32(0) + bmp24(2, 2, kBmpPixels).substr(14), true,
+       shows},
+      // The old 12-byte header, a table of 3-byte entries, no data offset.
+      {"bmp_old_header_8bit_offset_0",
+       "BM" + le32(0) + le32(0) + le32(0) + le32(12) + le16(2) + le16(2) + le16(1) + le16(8) +
+           [] {
+             std::string table;
+             for (int i = 0; i < 256; i++) table += bytes(3, char(i));
+             return table;
+           }() +
+           bytes(8, '\x05'),
+       true, shows},
+      {"bmp_icon_8bit_5_wide", bmp_file(5, 4, 8, 0, 0, grey_table(256), bytes(24)), true, shows},
+      {"bmp_icon_8bit_33_wide", bmp_file(33, 4, 8, 0, 0, grey_table(256), bytes(88)), true, shows},
+      // RLE codes at and across the reader's reading of them: an absolute
+      // run's padding, a move's place and count, the rows it reads after an
+      // end of bitmap.
+      {"bmp_rle4_absolute_run_of_4",
+       rle4_bmp(40000, 1, std::string("\0\x04\xAB\xCD\0\0\x02\xFF\xFF\0\0\x01", 12)), true,
+       untried},
+      {"bmp_rle4_absolute_run_of_5", rle4_bmp(8, 1, std::string("\0\x05\xAB\xCD\0\x02\0\x01", 8)),
+       true, shows},
+      {"bmp_rle4_absolute_run_across_an_odd_row",
+       rle4_bmp(40001, 2,
+                repeat(std::string("\xFF\x11", 2), 156) + std::string("\xDB\x11", 2) +
+                    std::string("\0\x04\xAB\0\x02\xFF\xFF\0\0\x01", 10)),
        true, untried},
-      {"bmp_rle8_beyond_the_bound",
-       bmp_file(8192, 4097, 8, 1, 0, grey_table(256),
-                repeat(std::string("\0\x01", 2), 4097) + bytes(262144 - 8194)),
+      {"bmp_rle8_pad_byte_then_runs",
+       rle8_bmp(40000, 1, std::string("\0\x03\x01\x02\x03\0\x02\xFF\xFF\0\0\x01", 12)), true,
+       untried},
+      {"bmp_rle8_absolute_run_ends_the_file",
+       rle8_bmp(4, 2, std::string("\0\x01\0\x03\xAA\xBB\xCC", 7)), true, shows},
+      {"bmp_rle8_move_after_end_of_line",
+       rle8_bmp(4, 2, std::string("\x04\x01\0\0\0\x02\x01\0\0\x01", 10)), true, shows},
+      {"bmp_rle8_end_of_line_then_move_up",
+       rle8_bmp(4, 2, std::string("\0\0\0\x02\0\x01\0\x01", 8)), false, fails},
+      {"bmp_rle8_move_below_int_min",
+       rle8_bmp(9000000, 2,
+                repeat(std::string("\x01\0", 2), 70400) + std::string("\0\x01\0\x02\xFF", 5)),
+       false, fails},
+      {"bmp_rle8_unreached_overflowing_move",
+       rle8_bmp(33100, 257,
+                repeat(std::string("\xFF\x07", 2), 33359) +
+                    std::string("\x9B\x07\0\0\0\x02\xFF\xFF\0\x01", 10)),
        false, fails},
 
       // ---- GIF: the image's size, not the screen's; blocks and data
@@ -788,7 +878,9 @@ std::vector<PictureCase> picture_cases() {
        gif_screen(4, 1, 0) + gif_image(4, 1, 0x87, 8, {kClear, 200, 255, 0, 9, kEnd}) + "\x3B",
        true, shows},
       {"gif_no_table_grey_ramp", gif(4, 1, 8, {kClear, 200, 201, 202, 203, kEnd}, 0), true, shows},
-      {"gif_longest_strings", gif(64, 64, 2, longest_gif_strings({})), true, shows},
+      // The longest strings give 8,370,186 pixels, more with the code after
+      // them: a picture of 4096 x 2048 holds them.
+      {"gif_longest_strings", gif(4096, 2048, 2, longest_gif_strings({})), true, shows},
       {"gif_65535", gif_screen(65535, 65535) + "\x2C" + le32(0) + le16(65535) + le16(65535), false,
        fails},
       {"gif_huge_screen_small_image", gif_screen(65535, 65535) + gif_small_data(2, 2), true, shows},
@@ -864,6 +956,12 @@ std::vector<PictureCase> picture_cases() {
        true, shows},
       {"gif_data_without_a_pixel", gif(2, 2, 2, {kClear, kEnd}), false, fails},
       {"gif_data_without_an_end_code", gif(4, 1, 2, {kClear, 0, 1, 0, 1}), true, shows},
+      // The reader puts pixels past the last at the start again and decodes
+      // on to the end code: the codes may give the picture's pixels, not one
+      // more (a string of 2 as the last code overruns by one too).
+      {"gif_codes_give_every_pixel", gif(4, 1, 2, {kClear, 0, 1, 6, kEnd}), true, shows},
+      {"gif_codes_give_a_pixel_more", gif(4, 1, 2, {kClear, 0, 1, 0, 1, 0, kEnd}), false, fails},
+      {"gif_last_string_overruns", gif(3, 1, 2, {kClear, 0, 1, 6, kEnd}), false, fails},
       {"gif_pixel_code_beyond_its_table", gif(4, 1, 2, {kClear, 2, 3, 2, 3, kEnd}), false, fails},
       {"gif_code_to_be_defined_after_a_clear", gif(4, 1, 2, {kClear, 0, 1, kClear, 6, kEnd}), false,
        fails},
@@ -872,19 +970,60 @@ std::vector<PictureCase> picture_cases() {
       // The strings end with entry 4095, which a code after it makes its
       // own prefix: code 4095 once more is shown, twice more would repeat
       // that string for ever.
-      {"gif_full_table_code_4095_once_more", gif(64, 64, 2, longest_gif_strings({4095})), true,
+      {"gif_full_table_code_4095_once_more", gif(4096, 2048, 2, longest_gif_strings({4095})), true,
        shows},
-      {"gif_full_table_code_4095_twice_more", gif(64, 64, 2, longest_gif_strings({4095, 4095})),
+      {"gif_full_table_code_4095_twice_more", gif(4096, 2048, 2, longest_gif_strings({4095, 4095})),
        false, fails},
-      // 1,536 pixels a byte of data: 8192 x 12288 pixels in 65,536 bytes.
-      {"gif_at_the_bound", gif_with_data_bytes(8192, 12288, 65536), true, untried},
-      {"gif_beyond_the_bound", gif_with_data_bytes(8192, 12289, 65536), false, fails},
+      // 1,536 pixels a byte of data: 6000 x 6000 pixels in 23,438 bytes,
+      // in a file made larger than a small one by a comment.
+      {"gif_at_the_bound", gif_with_data_bytes(6000, 6000, 23438, kGifComment64k), true, untried},
+      {"gif_beyond_the_bound", gif_with_data_bytes(6000, 6000, 23437, kGifComment64k), false,
+       fails},
       {"gif_6000x4000_with_little_data", gif_with_data_bytes(6000, 4000, 10), true, untried},
       {"gif_6000x4001_with_little_data", gif_with_data_bytes(6000, 4001, 10), false, fails},
       // Refused before: white as ImageMagick writes it, about 1,450 pixels
       // a byte of data with a clear code each time the table is full.
       {"gif_white_4000x4000", flat_gif(4000, 4000), true, shows},
       {"gif_white_6000x4000", flat_gif(6000, 4000), true, shows},
+      // Only the data up to the end code count: one pixel, the end code and
+      // 65,536 bytes of zero sub-blocks carry no 8192 x 12288.
+      {"gif_zero_blocks_after_the_end_code",
+       gif_screen(8192, 12288) + "\x2C" + le32(0) + le16(8192) + le16(12288) + '\0' + '\x02' +
+           sub_blocks(lzw(2, {kClear, 0, kEnd}) + bytes(65536)) + "\x3B",
+       false, fails},
+      // Shown, a GIF makes a picture of 4 bytes a pixel (and keeps a byte a
+      // pixel and 9 a row besides): at the bound for a file of 66,000 bytes
+      // of data, and a row beyond.
+      {"gif_at_the_picture_bound", gif_at_the_picture_bound(0), true, untried},
+      {"gif_beyond_the_picture_bound", gif_at_the_picture_bound(1), false, fails},
+      // Blocks and tables at and across the reader's reading of them.
+      {"gif_table_ends_in_2c",
+       "GIF89a" + le16(2) + le16(2) + std::string("\x80\0\0\0\0\0,,,", 9) + gif_small_data(2, 2),
+       true, shows},
+      {"gif_gce_of_5",
+       gif_screen(2, 2) + std::string("\x21\xF9\x05\x01\0\0\x1C\0\0", 9) + gif_small_data(2, 2),
+       true, shows},
+      {"gif_local_256_code_size_2_transparent_10",
+       gif_screen(2, 2) + std::string("\x21\xF9\x04\x01\0\0\x0A\0", 8) +
+           gif_image(2, 2, 0x87, 2, {kClear, 0, kEnd}) + "\x3B",
+       false, fails},
+      {"gif_local_256_code_size_2_transparent_3",
+       gif_screen(2, 2) + std::string("\x21\xF9\x04\x01\0\0\x03\0", 8) +
+           gif_image(2, 2, 0x87, 2, {kClear, 0, kEnd}) + "\x3B",
+       true, shows},
+      {"gif_pixel_code_2_of_2", gif(2, 1, 2, {kClear, 2, kEnd}), false, fails},
+      {"gif_bad_pixel_after_a_clear", gif(8, 1, 2, {kClear, 0, 1, kClear, 2, kEnd}), false, fails},
+      {"gif_data_then_a_comment",
+       gif_screen(2, 2) + "\x2C" + le32(0) + le16(2) + le16(2) +
+           std::string("\0\x02\x02\x44\0\0\x21\xFE\x03\"\"\"\0\x3B", 14),
+       true, shows},
+      {"gif_without_data_then_a_comment",
+       gif_screen(2, 2) + "\x2C" + le32(0) + le16(2) + le16(2) +
+           std::string("\0\x02\0\x21\xFE\x01\0\0\x3B", 9),
+       false, fails},
+      {"gif_cut_after_its_data",
+       gif(2, 2, 2, {kClear, 0, kEnd}).substr(0, gif(2, 2, 2, {kClear, 0, kEnd}).size() - 2), false,
+       fails},
       // 35 bytes that declare 16000 x 16000 pixels.
       {"gif_tiny_file_huge_picture", gif_screen(1, 1) + gif_small_data(16000, 16000), false, fails},
 
