@@ -119,7 +119,8 @@ const long long kMostDecodeBytes = 1LL << 30;
 // its file, so that a small file cannot cost what only a large one may:
 // - all that its decoding allocates, to kFreeDecodeBytes and
 //   kDecodeBytesPerFileByte for every byte of the file: with the program's
-//   own 15 MB or so, 400 MB and 64 times the file's size at most;
+//   own 37 MB or so (its window, fonts and libraries), 400 MB and 64 times
+//   the file's size at most;
 // - the picture the decoder makes, to kFreePictureBytes and
 //   kPictureBytesPerFileByte for every byte of the file. Making a picture
 //   costs up to some 11 ms of CPU a MB (a PNG of 8000 x 8000 black RGB
@@ -129,7 +130,7 @@ const long long kMostDecodeBytes = 1LL << 30;
 //   formats can pack: real pictures stay inside them (the 14,204 x 10,652
 //   camera picture makes 454 MB of a 37 MB progressive JPEG, where 533 MB
 //   may be made), and any picture of up to 6000 x 4000 passes them.
-const long long kFreeDecodeBytes = 384LL << 20;
+const long long kFreeDecodeBytes = 336LL << 20;
 const long long kDecodeBytesPerFileByte = 64;
 const long long kFreePictureBytes = 160LL << 20;
 const long long kPictureBytesPerFileByte = 10;

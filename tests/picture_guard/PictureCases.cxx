@@ -1302,7 +1302,7 @@ std::vector<PictureCase> picture_cases() {
            segment(0xC2, '\x08' + be16(13112) + be16(16376) + std::string("\x01\x01\x22\0", 4)) +
            jpeg_scan(0, 0) + bytes(419380) + kEoi,
        false, fails},
-      // What decoding allocates, held to 384 MiB and 64 bytes a byte of the
+      // What decoding allocates, held to 336 MiB and 64 bytes a byte of the
       // file: a picture of 144 MiB in under a MB, in one scan of its three
       // components, and in a scan for each, for which the decoder keeps the
       // coefficients of the whole picture (128 bytes a block).
