@@ -3,6 +3,7 @@
 #include "format_rules.H"
 
 #include <stdint.h>
+#include <string.h>
 
 namespace {
 
@@ -81,6 +82,65 @@ struct LzwReading {
   long long bytes;   // data bytes up to the code where it stops
 };
 
+// Where the short way of read_lzw() stands: the next bit to take, the
+// code about to be defined, the last code taken and the pixels given.
+struct PlainCodes {
+  int at, next, old;
+  long long pixels;
+};
+
+// Takes the plain codes of SIZE bits from RUN.AT on, while each has 8
+// whole bytes of CHUNK at it (STOP is the first place without) and none
+// defines an entry that grows the code size; stops before the first code
+// that is not plain, whose LENGTH is 0. The codes go as many to a load as
+// 57 bits hold (a load at any bit gives at least that many), and the
+// bounds are checked once a load.
+template <int kSize>
+inline void take_plain_codes(const unsigned char* chunk, int stop, unsigned* length,
+                             PlainCodes& run) {
+  const unsigned mask = (1u << kSize) - 1;
+  // (Small tables take fewer, so that a load's codes can fit in them.)
+  const int per_load = 57 / kSize < (1 << kSize) / 4 ? 57 / kSize : (1 << kSize) / 4;
+  const int full = (int)mask;
+  unsigned at = run.at, prev = run.old, last = length[prev];
+  int next = run.next;
+  uint64_t got = 0;
+  bool odd = false;  // a code that is not plain was met
+  while ((int)at + per_load * kSize <= stop && next + per_load <= full) {
+    uint64_t codes = le64_at(chunk + (at >> 3)) >> (at & 7);
+#pragma GCC unroll 19
+    for (int i = 0; i < per_load; i++) {
+      const unsigned code = (unsigned)codes & mask;
+      const unsigned string = length[code];
+      if (string == 0) {
+        odd = true;
+        break;
+      }
+      codes >>= kSize;
+      at += kSize;
+      length[next++] = last + 1;
+      last = string;
+      prev = code;
+      got += string;
+    }
+    if (odd) break;
+  }
+  while (!odd && (int)at < stop && next < full) {
+    const unsigned code = (unsigned)(le64_at(chunk + (at >> 3)) >> (at & 7)) & mask;
+    const unsigned string = length[code];
+    if (string == 0) break;
+    at += kSize;
+    length[next++] = last + 1;
+    last = string;
+    prev = code;
+    got += string;
+  }
+  run.at = (int)at;
+  run.next = next;
+  run.old = (int)prev;
+  run.pixels = (long long)got;
+}
+
 // The toolkit's LZW decoder keeps its string table in two arrays that
 // only the codes it has defined fill in, and walks a code's string through
 // them without a bound. Its image data are followed here code by code, the
@@ -108,47 +168,78 @@ LzwReading read_lzw(SubBlocks& data, int min_code_size, int colours, long long m
   int limit = 0;        // codes below it may be plain (see below)
   bool looped = false;  // the last entry defined is its own prefix
   LzwReading r = {false, 0, 0};
-  int length[4096];  // pixels in each code's string
-  for (int c = 0; c < clear; c++) length[c] = 1;
+  // Pixels in each code's string; 0 for the codes that are not plain:
+  // those from COLOURS to FIRST_FREE, and those from FREE_CODE on.
+  unsigned length[4096] = {};
+  for (int c = 0; c < colours; c++) length[c] = 1;
 
-  unsigned char chunk[4096];  // the data, a piece at a time
-  const int chunk_size = sizeof chunk;
-  int at = 0, in_chunk = 0;
-  long long before_chunk = 0;  // data bytes in the chunks before this one
-  uint64_t bits = 0;           // data bits not yet taken, the next one lowest
-  int count = 0;               // how many
+  // The data, a piece at a time, with 8 zero bytes after the last one so
+  // that a code can always be taken with one 8-byte load. Codes are read
+  // at BIT, counted from the first byte in hand.
+  const int chunk_size = 4096;
+  unsigned char chunk[chunk_size + 8];
+  int in_chunk = 0;            // data bytes in hand
+  long long before_chunk = 0;  // data bytes before the first one in hand
+  int bit = 0;
+  bool data_ended = false;
+  // Keeps the bytes from BIT on and reads the data on behind them.
+  auto refill = [&]() {
+    const int kept_from = bit >> 3;
+    in_chunk -= kept_from;
+    memmove(chunk, chunk + kept_from, in_chunk);
+    before_chunk += kept_from;
+    bit &= 7;
+    if (!data_ended) {
+      const int want = chunk_size - in_chunk;
+      const int got = data.read(chunk + in_chunk, want);
+      in_chunk += got;
+      data_ended = got < want;
+    }
+    memset(chunk + in_chunk, 0, 8);
+  };
+  memset(chunk, 0, 8);
+
   long long pixels = 0;
   for (;;) {
-    // A code is taken only when a bit follows it: top the bits up 8 bytes
-    // at a time inside the chunk, a byte at a time at its end. (The pixels
-    // are checked here, every few codes, and at the end.)
-    if (count <= size) {
-      if (pixels > most_pixels) return r;
-      if (in_chunk - at >= 8) {
-        bits |= le64_at(chunk + at) << count;
-        at += (63 - count) >> 3;
-        count |= 56;
-      } else {
-        while (count <= 56) {
-          if (at == in_chunk) {
-            before_chunk += in_chunk;
-            in_chunk = data.read(chunk, chunk_size);
-            at = 0;
-            if (in_chunk == 0) break;
-          }
-          bits |= (uint64_t)chunk[at++] << count;
-          count += 8;
-        }
-        if (count <= size) break;
-      }
-    }
-    const int code = (int)(bits & mask);
-    bits >>= size;
-    count -= size;
-
     // Most codes are a pixel of the table or an entry defined already,
-    // and define the next entry: they take the short way. (Right after a
-    // clear code, LIMIT is 0 and no code is plain.)
+    // and define the next entry without the code size growing: they go
+    // the short way, as long as 8 whole bytes of data lie at each code
+    // (which also leaves more than one bit after it). Right after a clear
+    // code LIMIT is 0 and no code is plain; otherwise it is FREE_CODE, OLD
+    // is a code of the table, and a code is plain exactly when its length
+    // is not 0. The codes go 8 at a time while all 8 have their bytes and
+    // none can grow the code size, then one at a time.
+    if (limit != 0) {
+      PlainCodes run = {bit, free_code, old, 0};
+      const int stop = (in_chunk - 7) * 8;  // first place without 8 bytes
+      switch (size) {
+        case 3: take_plain_codes<3>(chunk, stop, length, run); break;
+        case 4: take_plain_codes<4>(chunk, stop, length, run); break;
+        case 5: take_plain_codes<5>(chunk, stop, length, run); break;
+        case 6: take_plain_codes<6>(chunk, stop, length, run); break;
+        case 7: take_plain_codes<7>(chunk, stop, length, run); break;
+        case 8: take_plain_codes<8>(chunk, stop, length, run); break;
+        case 9: take_plain_codes<9>(chunk, stop, length, run); break;
+        case 10: take_plain_codes<10>(chunk, stop, length, run); break;
+        case 11: take_plain_codes<11>(chunk, stop, length, run); break;
+        default: take_plain_codes<12>(chunk, stop, length, run); break;
+      }
+      bit = run.at;
+      free_code = limit = run.next;
+      old = run.old;
+      pixels += run.pixels;
+    }
+
+    // One code the long way. A code is taken only when a bit follows it.
+    // (The pixels are checked here, now and then, and at the end.)
+    if (pixels > most_pixels) return r;
+    if ((bit >> 3) + 8 > in_chunk) {
+      if (!data_ended) refill();
+      if (in_chunk * 8 - bit <= size) break;
+    }
+    const int code = (int)(le64_at(chunk + (bit >> 3)) >> (bit & 7)) & mask;
+    bit += size;
+
     const bool plain = ((unsigned)code < (unsigned)limit) &
                        ((unsigned)(code - colours) >= (unsigned)(first_free - colours));
     int string;
@@ -162,6 +253,8 @@ LzwReading read_lzw(SubBlocks& data, int min_code_size, int colours, long long m
     } else if (code < clear) {
       return r;
     } else if (code == clear) {
+      // Every entry defined since the last clear, up to a redefined 4095.
+      memset(length + first_free, 0, (free_code + 1 - first_free) * sizeof length[0]);
       size = min_code_size + 1;
       mask = (1 << size) - 1;
       free_code = first_free;
@@ -191,7 +284,7 @@ LzwReading read_lzw(SubBlocks& data, int min_code_size, int colours, long long m
   }
   r.sound = pixels <= most_pixels;
   r.pixels = pixels;
-  r.bytes = ((before_chunk + at) * 8 - count + 7) / 8;
+  r.bytes = (before_chunk * 8 + bit + 7) / 8;
   return r;
 }
 

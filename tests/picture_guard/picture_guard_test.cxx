@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,6 +95,67 @@ TEST(PictureGuard, LargeSparseFiles) {
     EXPECT_EQ(picture_decodable(f), c.decodable);
     fclose(f);
     remove(path.c_str());
+  }
+}
+
+// LZW codes of PIXELS (colours 0 and 1) as encoders write them: the
+// longest string the table holds each time, and a clear code once the
+// table is full.
+std::vector<int> lzw_codes(const std::vector<int>& pixels) {
+  std::map<std::pair<int, int>, int> table;
+  int next = 6;
+  std::vector<int> codes = {kGifClear};
+  int prefix = pixels[0];
+  for (size_t i = 1; i < pixels.size(); i++) {
+    const auto entry = table.find({prefix, pixels[i]});
+    if (entry != table.end()) {
+      prefix = entry->second;
+      continue;
+    }
+    codes.push_back(prefix);
+    if (next < 4096) {
+      table[{prefix, pixels[i]}] = next++;
+    } else {
+      codes.push_back(kGifClear);
+      table.clear();
+      next = 6;
+    }
+    prefix = pixels[i];
+  }
+  codes.push_back(prefix);
+  codes.push_back(kGifEnd);
+  return codes;
+}
+
+// A noisy picture's codes, many tables of them at every code size, give
+// exactly its pixels: the picture passes, and a pixel more than it holds
+// does not. (Counting a code's string wrongly anywhere shifts the total.)
+TEST(PictureGuard, GifPixelsCountedOverManyTables) {
+  const unsigned w = 400, h = 300;
+  std::vector<int> pixels(w * h + 1);
+  uint32_t seed = 12345;
+  for (int& p : pixels) {
+    seed = seed * 1103515245u + 12345u;
+    p = (seed >> 16) % 5 == 0;  // mostly 0: strings of many lengths
+  }
+  std::vector<int> exact(pixels.begin(), pixels.end() - 1);
+  std::vector<int> fewer(pixels.begin(), pixels.end() - 2);
+  const struct {
+    const char* name;
+    std::vector<int> codes;
+    bool decodable;
+  } cases[] = {
+      {"exact", lzw_codes(exact), true},
+      {"one_fewer", lzw_codes(fewer), true},
+      {"one_more", lzw_codes(pixels), false},
+  };
+  TempTree dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FILE* f = fopen(dir.file(std::string(c.name) + ".jpg", gif_file(w, h, c.codes)).c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(picture_decodable(f), c.decodable);
+    fclose(f);
   }
 }
 
